@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnelle {
+
+// One build runs under two names; the name of its file decides which one it answers to.
+
+// The file's name without its folder and with every ".exe" in it removed, in any letter case.
+std::string ProgramNameFromFile(std::string_view fileName);
+
+// The name other programs use to reach this one's DDE server.
+std::string DdeServiceName(std::string_view programName);
+
+struct TVersionManager {
+  static std::string GetCurrentVersion();
+};
+
+// Window caption for the program file; an unknown file name keeps the form's plain caption.
+std::string MainCaption(std::string_view fileName);
+
+}  // namespace varnelle
