@@ -97,6 +97,7 @@ void TMainForm::CreateStatusBar() {
     auto* panel = new QLabel(this);
     panel->setObjectName(QString("StatusPanel%1").arg(i));
     panel->setFixedWidth(kStatusPanelWidths[i]);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     statusBar()->addWidget(panel);
     statusPanels_[i] = panel;
   }

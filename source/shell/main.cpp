@@ -1,3 +1,5 @@
+#include <QScreen>
+
 #include "Application.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
@@ -19,6 +21,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(
       QString::fromStdString(varnelle::ProgramNameFromFile(programFile.toStdString())));
   varnelle::TMainForm form(programFile);
+  // Without a window manager (a bare X server) maximising alone does not size the window.
+  form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();
   return app.exec();
 }
