@@ -9,7 +9,7 @@
 namespace varnelle {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 // A portfolio grid: 19 columns, titles in row 0, two positions.
 void FillPortfolio(StringGrid& grid) {

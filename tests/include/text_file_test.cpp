@@ -11,7 +11,7 @@
 namespace varnelle {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 TEST(WriteFileAtomically, ReplacesContentAndKeepsPermissionsWithoutLeftovers) {
   TempFolder folder;

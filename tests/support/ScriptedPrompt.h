@@ -6,7 +6,7 @@
 
 #include "Prompt.h"
 
-namespace varnelle::testing {
+namespace varnelle::test_support {
 
 // Answers the program's questions from a script and keeps what it was asked. An unscripted
 // question is answered "No" or "cancel", the safe answer.
@@ -39,4 +39,4 @@ class ScriptedPrompt : public Prompt {
   }
 };
 
-}  // namespace varnelle::testing
+}  // namespace varnelle::test_support

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-namespace varnelle::testing {
+namespace varnelle::test_support {
 
 // A fresh folder on disk for one test, removed with everything in it afterwards.
 class TempFolder {
@@ -37,4 +37,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace varnelle::testing
+}  // namespace varnelle::test_support
