@@ -78,6 +78,8 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char ch : bytes) {

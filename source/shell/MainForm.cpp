@@ -7,6 +7,8 @@
 #include <QStatusBar>
 
 #include "ProgramIdentity.h"
+#include "Prompt.h"
+#include "TableManager.h"
 
 namespace varnelle {
 
@@ -16,7 +18,9 @@ constexpr std::array<int, TMainForm::kStatusPanelCount> kStatusPanelWidths = {11
 
 }  // namespace
 
-TMainForm::TMainForm(const QString& programFile, QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(const QString& programFile, const PokeServerConfig& tableService,
+                     Prompt& prompt, QWidget* parent)
+    : QMainWindow(parent), prompt_(prompt) {
   setObjectName("MainForm");
   setWindowTitle(QString::fromStdString(MainCaption(programFile.toStdString())));
   CreateMenus();
@@ -24,6 +28,37 @@ TMainForm::TMainForm(const QString& programFile, QWidget* parent) : QMainWindow(
   auto* centralArea = new QWidget(this);
   centralArea->setObjectName("CentralArea");
   setCentralWidget(centralArea);
+  StartTableService(ProgramNameFromFile(programFile.toStdString()), tableService);
+}
+
+TMainForm::~TMainForm() = default;
+
+// Without the table service the workstation still opens portfolios and files, so it keeps
+// running; the trader is told why no market data will come.
+void TMainForm::StartTableService(const std::string& programName,
+                                  const PokeServerConfig& config) {
+  tableMgr_ = new TTableManager(config, this);
+  try {
+    tableMgr_->SetDdeName(programName);
+  } catch (const DdeError& error) {
+    tableServiceFailure_ = std::string(error.what()) + "\n" + error.detail;
+    qWarning("%s", tableServiceFailure_.c_str());
+    SetStatusPanelText(2, QString::fromStdString(error.what()));
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  if (!tableServiceFailure_.empty())
+    QMetaObject::invokeMethod(this, &TMainForm::ReportTableServiceFailure, Qt::QueuedConnection);
+}
+
+void TMainForm::ReportTableServiceFailure() {
+  prompt_.ShowMessage(tableServiceFailure_ +
+                      "\nДанные терминала поступать не будут. Закройте программу, "
+                      "занимающую порт, и перезапустите рабочее место.");
 }
 
 void TMainForm::SetStatusPanelText(int index, const QString& text) {

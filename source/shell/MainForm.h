@@ -3,11 +3,17 @@
 #include <QMainWindow>
 #include <array>
 #include <initializer_list>
+#include <string>
+
+#include "DdeExcel.h"
 
 class QLabel;
 class QMenu;
 
 namespace varnelle {
+
+class Prompt;
+class TTableManager;
 
 // The workstation's main window: the menus, the status bar the cards report into, and the
 // area their tabs will fill. Actions are found by object name ("mnuExit", ...).
@@ -17,9 +23,17 @@ class TMainForm : public QMainWindow {
  public:
   static constexpr int kStatusPanelCount = 4;
 
-  explicit TMainForm(const QString& programFile, QWidget* parent = nullptr);
+  // The table service starts at once under the program's name; the trader's questions and
+  // messages go through `prompt`, which must outlive the window.
+  TMainForm(const QString& programFile, const PokeServerConfig& tableService, Prompt& prompt,
+            QWidget* parent = nullptr);
+  ~TMainForm() override;
 
   void SetStatusPanelText(int index, const QString& text);
+  TTableManager* TableMgr() const { return tableMgr_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct MenuItem {
@@ -33,8 +47,14 @@ class TMainForm : public QMainWindow {
                  std::initializer_list<MenuItem> items);
   void CreateMenus();
   void CreateStatusBar();
+  void StartTableService(const std::string& programName, const PokeServerConfig& config);
+  void ReportTableServiceFailure();
 
   std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+  Prompt& prompt_;
+  TTableManager* tableMgr_ = nullptr;
+  std::string tableServiceFailure_;  // shown once the window is up
+  bool shown_ = false;
 };
 
 }  // namespace varnelle

@@ -10,6 +10,7 @@ namespace varnelle {
 class WidgetPrompt : public Prompt {
  public:
   explicit WidgetPrompt(QWidget* parent) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
 
   bool AskYesNo(const std::string& question) override;
   void ShowMessage(const std::string& text) override;

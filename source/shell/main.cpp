@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
+#include "WidgetPrompt.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ int main(int argc, char* argv[]) {
   const QString programFile = ProgramFile(argc, argv);
   QCoreApplication::setApplicationName(
       QString::fromStdString(varnelle::ProgramNameFromFile(programFile.toStdString())));
-  varnelle::TMainForm form(programFile);
+  varnelle::WidgetPrompt prompt(nullptr);
+  varnelle::TMainForm form(programFile, varnelle::PokeServerConfig{}, prompt);
+  prompt.SetParent(&form);
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <QTcpServer>
 #include <stdexcept>
 #include <string>
 
 #include "MainForm.h"
+#include "ScriptedPrompt.h"
+#include "TableManager.h"
 #include "qt_printers.h"
 
 namespace varnelle {
@@ -35,9 +39,16 @@ QStringList Describe(const QMenu& menu) {
   return items;
 }
 
+// The table service on any free port, so tests never meet a running workstation.
+PokeServerConfig AnyPort() {
+  PokeServerConfig config;
+  config.port = 0;
+  return config;
+}
+
 class MainFormTest : public ::testing::Test {
  protected:
-  MainFormTest() : form_("/opt/varnelle/Varnelle") {
+  MainFormTest() : form_("/opt/varnelle/Varnelle", AnyPort(), prompt_) {
     form_.resize(1024, 768);
     form_.show();
   }
@@ -48,15 +59,47 @@ class MainFormTest : public ::testing::Test {
     return *action;
   }
 
+  test_support::ScriptedPrompt prompt_;
   TMainForm form_;
 };
 
-TEST(MainFormCaption, NamesTheProgramItRunsAs) {
-  EXPECT_EQ(TMainForm("/usr/bin/Kestrune").windowTitle(),
-            QStringLiteral("Kestrune (версия: 7.2.0)"));
-  EXPECT_EQ(TMainForm("/usr/bin/Varnelle").windowTitle(),
-            QStringLiteral("Varnelle (версия: 7.2.0)"));
-  EXPECT_EQ(TMainForm("/usr/bin/trader").windowTitle(), "Varnelle");
+TEST(MainFormCaption, NamesTheProgramAndItsTableServiceAfterTheFile) {
+  const struct {
+    const char* file;
+    QString caption;
+    const char* service;
+  } cases[] = {{"/usr/bin/Kestrune", QStringLiteral("Kestrune (версия: 7.2.0)"), "Kestrune"},
+               {"/usr/bin/Varnelle", QStringLiteral("Varnelle (версия: 7.2.0)"), "Varnelle"},
+               {"/usr/bin/trader", "Varnelle", "Kestrune"}};
+  for (const auto& c : cases) {
+    test_support::ScriptedPrompt prompt;
+    TMainForm form(c.file, AnyPort(), prompt);
+    EXPECT_EQ(form.windowTitle(), c.caption) << c.file;
+    EXPECT_EQ(form.TableMgr()->Server()->ServiceName(), c.service) << c.file;
+  }
+}
+
+TEST(MainFormStart, TableServicePortInUseIsShownAndTheWindowStillWorks) {
+  QTcpServer occupant;
+  ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+  PokeServerConfig config;
+  config.port = occupant.serverPort();
+  test_support::ScriptedPrompt prompt;
+  TMainForm form("/opt/varnelle/Varnelle", config, prompt);
+  form.resize(1024, 768);
+  form.show();
+  for (int i = 0; i < 5 && prompt.shown.empty(); ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].rfind("Не удалось зарегистрировать имя DDE-сервиса 'Varnelle'\n", 0),
+            0u)
+      << prompt.shown[0];
+  EXPECT_NE(prompt.shown[0].find(std::to_string(config.port)), std::string::npos);
+  EXPECT_EQ(form.findChild<QLabel*>("StatusPanel2")->text(),
+            QStringLiteral("Не удалось зарегистрировать имя DDE-сервиса 'Varnelle'"));
+  form.hide();
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompt.shown.size(), 1u) << "told once";
 }
 
 TEST_F(MainFormTest, MenuBarHasTheMenusInOrder) {

@@ -1,0 +1,143 @@
+#include "DdeExcel.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <algorithm>
+
+#include "PokeConnection.h"
+
+namespace varnelle {
+
+namespace {
+
+// Compares without an early exit, so the time taken tells nothing about the token's text.
+bool SameSecret(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// Keeps the rectangle inside the block it came with; nothing outside it was sent.
+TRect ClippedTo(TRect rect, const TVariantTable& table) {
+  rect.Bottom = std::min(rect.Bottom, rect.Top + table.RowCount - 1);
+  rect.Right = std::min(rect.Right, rect.Left + table.ColCount - 1);
+  return rect;
+}
+
+}  // namespace
+
+TDdeExcel::TDdeExcel(PokeServerConfig config, QObject* parent)
+    : QObject(parent), config_(std::move(config)) {
+  connect(&server_, &QTcpServer::newConnection, this, &TDdeExcel::AcceptConnections);
+}
+
+TDdeExcel::~TDdeExcel() {
+  server_.close();
+  std::lock_guard lock(queueLock_);
+  fDdeQue.clear();
+}
+
+void TDdeExcel::InitDdeService(const std::string& name) {
+  FDdeName = name;
+  serviceName_ = FDdeName == "Varnelle" ? "Varnelle" : "Kestrune";
+  QHostAddress address;
+  if (!address.setAddress(QString::fromStdString(config_.address)))
+    throw DdeError("Не удалось выполнить инициализацию DDE",
+                   "неверный адрес сервера данных \"" + config_.address + "\"");
+  if (!server_.listen(address, config_.port))
+    throw DdeError("Не удалось зарегистрировать имя DDE-сервиса '" + serviceName_ + "'",
+                   config_.address + ":" + std::to_string(config_.port) + ": " +
+                       server_.errorString().toStdString());
+}
+
+void TDdeExcel::AcceptConnections() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    auto* connection = new PokeConnection(socket, *this);
+    connections_.push_back(connection);
+    connect(connection, &QObject::destroyed, this, [this, connection] {
+      std::erase(connections_, connection);
+    });
+    connection->Pump();
+  }
+}
+
+bool TDdeExcel::HelloMatches(const std::string& service, const std::string& token) const {
+  return service == serviceName_ && (config_.token.empty() || SameSecret(token, config_.token));
+}
+
+TPokeAction TDdeExcel::Decide(const std::string& topic) {
+  TPokeAction action = paPass;
+  if (fOnPoke) fOnPoke(topic, action);
+  return action;
+}
+
+void TDdeExcel::Enqueue(std::string topic, std::string item, std::string_view data) {
+  {
+    std::lock_guard lock(queueLock_);
+    const std::string key = topic + '\n' + item;
+    const auto waiting = waiting_.find(key);
+    if (waiting != waiting_.end()) {
+      TDdePokeRec& older = fDdeQue[waiting->second];
+      pendingBytes_ -= older.Data.size();
+      older.superseded = true;
+      std::string().swap(older.Data);
+    }
+    waiting_[key] = fDdeQue.size();
+    fDdeQue.push_back({std::move(topic), std::move(item), std::string(data)});
+    pendingBytes_ += data.size();
+  }
+  if (drainPosted_) return;
+  drainPosted_ = true;
+  QMetaObject::invokeMethod(this, &TDdeExcel::DrainQueue, Qt::QueuedConnection);
+}
+
+void TDdeExcel::DrainQueue() {
+  drainPosted_ = false;
+  std::vector<TDdePokeRec> records;
+  {
+    std::lock_guard lock(queueLock_);
+    records.swap(fDdeQue);
+    waiting_.clear();
+    pendingBytes_ = 0;
+  }
+  // Delivered without the lock: a subscriber may open a dialog, whose event loop takes
+  // further pokes.
+  for (const TDdePokeRec& record : records)
+    if (!record.superseded) Deliver(record);
+  ResumeConnections();
+}
+
+void TDdeExcel::Deliver(const TDdePokeRec& record) {
+  const XlDecodeResult decoded = DecodeXlTable(record.Data);
+  for (const std::string& problem : decoded.problems)
+    Log("Сервер данных: " + record.Topic + " " + record.Item + ": " + problem);
+  if (!decoded.usable || !fOnData) return;
+  const TRect rect = ClippedTo(ParseItemRect(record.Item), decoded.table);
+  if (rect.Top < 0 || rect.Left < 0) {
+    Log("Сервер данных: " + record.Topic + ": неверный адрес блока \"" + record.Item + "\"");
+    return;
+  }
+  try {
+    fOnData(record.Topic, rect, decoded.table);
+  } catch (const std::exception& error) {
+    Log("Сервер данных: " + record.Topic + ": " + error.what());
+  }
+}
+
+void TDdeExcel::ResumeConnections() {
+  std::vector<QPointer<PokeConnection>> connections(connections_.begin(), connections_.end());
+  for (const auto& connection : connections)
+    if (connection) connection->Pump();
+}
+
+void TDdeExcel::Log(const std::string& line) {
+  if (fOnLog) {
+    fOnLog(line);
+  } else {
+    qWarning("%s", line.c_str());
+  }
+}
+
+}  // namespace varnelle

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnelle::poke {
+
+// The terminal side reaches the workstation over TCP with frames
+//   u32 len | u8 kind | body          (little-endian; len counts kind and body)
+// HELLO carries the service name and an access token, POKE a table block with its topic
+// and item, PING nothing. Names travel in Windows-1251.
+
+constexpr std::uint32_t kMaxFrame = 16u << 20;
+constexpr std::size_t kMaxName = 255;  // longer topics and items are cut
+
+enum Kind : std::uint8_t {
+  kHello = 0x01,
+  kPoke = 0x02,
+  kPing = 0x03,
+  kHelloReply = 0x81,
+  kPokeReply = 0x82,
+  kPingReply = 0x83,
+};
+
+constexpr std::uint16_t kHelloAccepted = 1;
+constexpr std::uint16_t kHelloRefused = 0;
+constexpr std::uint16_t kPokeAcknowledged = 0x8000;
+constexpr std::uint16_t kPokeNotProcessed = 0;
+
+struct FrameView {
+  std::uint8_t kind = 0;
+  std::string_view body;
+};
+
+// Cuts a byte stream into frames. A frame view stays valid until the next Feed.
+class FrameReader {
+ public:
+  enum class State { Frame, NeedMore, Broken };
+
+  void Feed(std::string_view bytes);
+  // Broken: a frame longer than the limit or without a kind byte; the stream cannot be
+  // resynchronised and the reader stays broken.
+  State Next(FrameView& frame);
+  std::size_t Buffered() const { return buffer_.size() - start_; }
+
+ private:
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool broken_ = false;
+};
+
+struct Hello {
+  std::string service;  // Windows-1251 bytes, as sent
+  std::string token;
+};
+std::optional<Hello> ParseHello(std::string_view body);
+
+struct Poke {
+  std::string_view topic;  // Windows-1251, at most kMaxName bytes
+  std::string_view item;
+  std::string_view data;  // the XlTable block
+};
+std::optional<Poke> ParsePoke(std::string_view body);
+
+std::optional<std::uint16_t> ParseStatus(std::string_view body);
+
+std::string EncodeFrame(std::uint8_t kind, std::string_view body);
+std::string EncodeHello(std::string_view service, std::string_view token);
+std::string EncodePoke(std::string_view topic, std::string_view item, std::string_view data);
+std::string EncodeStatus(std::uint8_t kind, std::uint16_t status);
+
+}  // namespace varnelle::poke

@@ -1,0 +1,181 @@
+#include "XlTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+#include "TextEncoding.h"
+
+namespace varnelle {
+
+static_assert(std::endian::native == std::endian::little, "blocks are read in host order");
+
+namespace {
+
+enum RecordType : std::uint16_t {
+  kFloat = 1,
+  kString = 2,
+  kBool = 3,
+  kError = 4,
+  kBlank = 5,
+  kInt = 6,
+  kSkip = 7,
+  kTable = 0x10,
+};
+
+// A hostile header could ask for 65535 x 65535 cells; no terminal table comes near this.
+constexpr std::size_t kMaxCells = std::size_t{1} << 21;
+
+std::uint16_t U16(const char* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// Places values in the block's cells row by row; values beyond the last cell are counted,
+// never stored.
+class CellFiller {
+ public:
+  explicit CellFiller(TVariantTable& table) : table_(table) {}
+  template <typename T>
+  void Put(T&& value) {
+    if (next_ < table_.Cells.size()) {
+      table_.Cells[next_] = std::forward<T>(value);
+    } else {
+      ++dropped_;
+    }
+    ++next_;
+  }
+  void Advance(std::size_t count) { next_ += count; }
+  std::size_t Dropped() const { return dropped_; }
+
+ private:
+  TVariantTable& table_;
+  std::size_t next_ = 0;
+  std::size_t dropped_ = 0;
+};
+
+// False when a string runs past its record.
+bool PutStrings(std::string_view payload, CellFiller& cells) {
+  for (std::size_t p = 0; p < payload.size();) {
+    const auto length = static_cast<std::uint8_t>(payload[p]);
+    if (p + 1 + length > payload.size()) return false;
+    cells.Put(Cp1251ToUtf8(payload.substr(p + 1, length)));
+    p += 1 + length;
+  }
+  return true;
+}
+
+void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
+               std::vector<std::string>& problems) {
+  switch (type) {
+    case kFloat:
+      for (std::size_t p = 0; p + 8 <= payload.size(); p += 8) {
+        double v;
+        std::memcpy(&v, payload.data() + p, 8);
+        cells.Put(v);
+      }
+      break;
+    case kString:
+      if (!PutStrings(payload, cells)) problems.push_back("строка выходит за конец записи");
+      break;
+    case kBool:
+    case kInt:
+      for (std::size_t p = 0; p + 2 <= payload.size(); p += 2) {
+        const auto v = static_cast<std::int16_t>(U16(payload.data() + p));
+        cells.Put(type == kBool ? static_cast<double>(v != 0) : static_cast<double>(v));
+      }
+      break;
+    case kError:  // the cell holds an error value: it stays empty
+      cells.Advance(payload.size() / 2);
+      break;
+    case kBlank:
+    case kSkip:
+      if (payload.size() >= 2) cells.Advance(U16(payload.data()));
+      break;
+    default:
+      problems.push_back("пропущена запись неизвестного типа " + std::to_string(type));
+  }
+}
+
+bool ReadNumber(std::string_view text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const Variant& TVariantTable::Cell(int row, int col) const {
+  static const Variant kNothing;
+  if (row < 0 || col < 0 || row >= RowCount || col >= ColCount) return kNothing;
+  return Cells[static_cast<std::size_t>(row) * ColCount + col];
+}
+
+TRect ParseItemRect(std::string_view item) {
+  std::string s(item);
+  for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  TRect r;
+  int v = 0;
+  const auto p1 = s.find('R');
+  const auto p2 = p1 == std::string::npos ? p1 : s.find('C', p1 + 1);
+  if (p2 == std::string::npos || !ReadNumber(std::string_view(s).substr(p1 + 1, p2 - p1 - 1), v))
+    return r;
+  r.Top = v - 1;
+  const auto p3 = s.find('R', p2 + 1);
+  if (p3 == std::string::npos || p3 < p2 + 2 ||
+      !ReadNumber(std::string_view(s).substr(p2 + 1, p3 - p2 - 2), v))
+    return r;
+  r.Left = v - 1;
+  const auto p4 = s.find('C', p3 + 1);
+  if (p4 == std::string::npos || !ReadNumber(std::string_view(s).substr(p3 + 1, p4 - p3 - 1), v))
+    return r;
+  r.Bottom = v - 1;
+  if (!ReadNumber(std::string_view(s).substr(p4 + 1), v)) return r;
+  r.Right = v - 1;
+  return r;
+}
+
+XlDecodeResult DecodeXlTable(std::string_view bytes) {
+  XlDecodeResult result;
+  if (bytes.size() < 8) {
+    result.problems.push_back("блок короче заголовка таблицы (" + std::to_string(bytes.size()) +
+                              " байт)");
+    return result;
+  }
+  TVariantTable& table = result.table;
+  table.RowCount = U16(bytes.data() + 4);
+  table.ColCount = U16(bytes.data() + 6);
+  const std::size_t cellCount = static_cast<std::size_t>(table.RowCount) * table.ColCount;
+  if (cellCount == 0 || cellCount > kMaxCells) {
+    result.problems.push_back("в блоке " + std::to_string(table.RowCount) + " x " +
+                              std::to_string(table.ColCount) + " ячеек");
+    table = {};
+    return result;
+  }
+  table.Cells.resize(cellCount);
+  CellFiller cells(table);
+  for (std::size_t pos = 8; pos < bytes.size();) {
+    if (bytes.size() - pos < 4) {
+      result.problems.push_back("обрезан заголовок записи в конце блока");
+      break;
+    }
+    const std::uint16_t type = U16(bytes.data() + pos);
+    const std::uint16_t count = U16(bytes.data() + pos + 2);
+    pos += 4;
+    if (count > bytes.size() - pos) {
+      result.problems.push_back("запись типа " + std::to_string(type) + " длиной " +
+                                std::to_string(count) + " выходит за конец блока");
+      break;
+    }
+    PutRecord(type, bytes.substr(pos, count), cells, result.problems);
+    pos += count;
+  }
+  if (cells.Dropped() > 0)
+    result.problems.push_back("отброшено значений сверх размера блока: " +
+                              std::to_string(cells.Dropped()));
+  result.usable = true;
+  return result;
+}
+
+}  // namespace varnelle

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QThread>
+
+#include "PokeClient.h"
+#include "TableManager.h"
+#include "TextEncoding.h"
+
+namespace varnelle {
+namespace {
+
+using test_support::PokeClient;
+
+const std::string kBoard = "[Книга1]Desc_1";
+
+// A table manager with its service on a free port, recording what reaches the subscribers
+// and the log.
+class PokeServerTest : public ::testing::Test {
+ protected:
+  explicit PokeServerTest(std::string token = "") : manager_(Config(token)) {
+    manager_.SetOnLog([this](const std::string& line) { log_.push_back(line); });
+    manager_.SetDdeName("Varnelle");
+    manager_.AddTable(kBoard, [this](const std::string& topic, const TVariantTable& cells,
+                                     const TRect& rect) { Record(topic, cells, rect); });
+  }
+
+  static PokeServerConfig Config(const std::string& token) {
+    PokeServerConfig config;
+    config.port = 0;
+    config.token = token;
+    return config;
+  }
+
+  quint16 Port() const { return manager_.Server()->ServerPort(); }
+
+  // A client that has been let in.
+  std::unique_ptr<PokeClient> Greeted(const std::string& token = "") {
+    auto client = std::make_unique<PokeClient>(Port());
+    client->Send(poke::EncodeHello("Varnelle", token));
+    EXPECT_EQ(client->ReadStatus(), poke::kHelloAccepted);
+    return client;
+  }
+
+  static std::string Poke(const std::string& topic, const std::string& item, double value) {
+    return poke::EncodePoke(Utf8ToCp1251(topic), item,
+                            XlTableWriter(1, 2).Float(value).String("RI130000BF4").Bytes());
+  }
+
+  void Record(const std::string& topic, const TVariantTable& cells, const TRect& rect) {
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    delivered_.push_back(topic + " " + std::to_string(rect.Left) + "," + std::to_string(rect.Top) +
+                         "-" + std::to_string(rect.Right) + "," + std::to_string(rect.Bottom) +
+                         " " + std::to_string(std::get<double>(cells.Cell(0, 0))));
+  }
+
+  void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  TTableManager manager_;
+  std::vector<std::string> delivered_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(PokeServerTest, AcceptedPokeIsAnsweredThenDeliveredOnTheMainThread) {
+  auto client = Greeted();
+  client->Send(Poke(kBoard, "R2C1:R2C2", 98.5));
+  std::uint8_t kind = 0;
+  EXPECT_EQ(client->ReadStatus(&kind), poke::kPokeAcknowledged);
+  EXPECT_EQ(kind, poke::kPokeReply);
+  Settle();
+  EXPECT_EQ(delivered_, std::vector<std::string>{kBoard + " 0,1-1,1 98.500000"});
+}
+
+TEST_F(PokeServerTest, DecisionDecidesTheAnswerAndTheDelivery) {
+  manager_.AddTable("[Книга1]OrderList", {});
+  manager_.SetActive("[Книга1]OrderList", false);
+  auto client = Greeted();
+  const struct {
+    std::string topic;
+    std::uint16_t status;
+  } cases[] = {{"[Книга1]CandleSeries", poke::kPokeNotProcessed},
+               {"[Книга1]OrderList", poke::kPokeAcknowledged}};
+  for (const auto& c : cases) {
+    client->Send(Poke(c.topic, "R1C1:R1C2", 1));
+    EXPECT_EQ(client->ReadStatus(), c.status) << c.topic;
+  }
+  Settle();
+  EXPECT_TRUE(delivered_.empty());
+}
+
+TEST_F(PokeServerTest, NewerBlockOfTheSameItemReplacesTheWaitingOne) {
+  auto client = Greeted();
+  // Both pokes are queued before the event loop gets to the drain.
+  client->Send(Poke(kBoard, "R2C1:R2C2", 1) + Poke(kBoard, "R2C1:R2C2", 2) +
+               Poke(kBoard, "R3C1:R3C2", 3));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  Settle();
+  // The replaced block is stale; a block of other cells is never lost.
+  EXPECT_EQ(delivered_, (std::vector<std::string>{kBoard + " 0,1-1,1 2.000000",
+                                                   kBoard + " 0,2-1,2 3.000000"}));
+}
+
+TEST_F(PokeServerTest, HelloForAnotherServiceIsRefusedAndClosed) {
+  PokeClient client(Port());
+  client.Send(poke::EncodeHello("Kestrune", ""));
+  EXPECT_EQ(client.ReadStatus(), poke::kHelloRefused);
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+class PokeServerWithTokenTest : public PokeServerTest {
+ protected:
+  PokeServerWithTokenTest() : PokeServerTest("s3cret") {}
+};
+
+TEST_F(PokeServerWithTokenTest, OnlyTheRightTokenGetsIn) {
+  for (const char* token : {"", "s3cre", "s3cret!"}) {
+    PokeClient client(Port());
+    client.Send(poke::EncodeHello("Varnelle", token));
+    EXPECT_EQ(client.ReadStatus(), poke::kHelloRefused) << token;
+  }
+  auto client = Greeted("s3cret");
+  client->Send(Poke(kBoard, "R1C1:R1C2", 5));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+}
+
+TEST_F(PokeServerTest, BadStreamsAreLoggedAndClosedWhileOthersGoOn) {
+  const std::string hello = poke::EncodeHello("Varnelle", "");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"poke before hello", Poke(kBoard, "R1C1:R1C2", 1)},
+      {"frame over the limit", hello + std::string("\x01\x00\x00\x01\x02", 5)},
+      {"unknown kind", hello + poke::EncodeFrame(0x42, "x")},
+      {"counts past the body", hello + poke::EncodeFrame(poke::kPoke, std::string("\x09\x00" "ab", 4))},
+  };
+  auto good = Greeted();
+  for (const auto& c : cases) {
+    log_.clear();
+    PokeClient bad(Port());
+    bad.Send(c.bytes);
+    EXPECT_TRUE(bad.ClosedByServer()) << c.name;
+    EXPECT_EQ(log_.size(), 1u) << c.name;
+    good->Send(poke::EncodeFrame(poke::kPing, ""));
+    EXPECT_EQ(good->ReadStatus(), 0) << c.name;
+  }
+}
+
+TEST_F(PokeServerTest, FrameCutByTheClientIsLoggedOnce) {
+  auto client = Greeted();
+  const std::string frame = Poke(kBoard, "R1C1:R1C2", 1);
+  client->Send(frame.substr(0, frame.size() / 2));
+  Settle();
+  client->Close();
+  for (int i = 0; i < 50 && log_.empty(); ++i) Settle();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("посреди кадра"), std::string::npos) << log_[0];
+  EXPECT_TRUE(delivered_.empty());
+}
+
+TEST_F(PokeServerTest, BadBlocksAreAcknowledgedLoggedAndStoreNothing) {
+  auto client = Greeted();
+  const struct {
+    const char* name;
+    std::string block;
+  } cases[] = {{"empty block", ""},
+               {"zero rows", XlTableWriter(0, 2).Float(1).Bytes()},
+               {"record past the end", XlTableWriter(1, 2).Raw(1, std::string(5, 'x')).Bytes() +
+                                           std::string("\x01\x00\xff\x00", 4)}};
+  for (const auto& c : cases) {
+    log_.clear();
+    client->Send(poke::EncodePoke(Utf8ToCp1251(kBoard), "R1C1:R1C2", c.block));
+    EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged) << c.name;
+    Settle();
+    EXPECT_FALSE(log_.empty()) << c.name;
+  }
+  EXPECT_TRUE(delivered_.empty());
+}
+
+TEST_F(PokeServerTest, SubscriberFailureIsLoggedAndTheServiceGoesOn) {
+  manager_.AddTable("[Книга1]FortsPosition",
+                    [](const std::string&, const TVariantTable&, const TRect&) {
+                      throw std::runtime_error("'x' - неверное число");
+                    });
+  auto client = Greeted();
+  client->Send(Poke("[Книга1]FortsPosition", "R1C1:R1C2", 1));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  Settle();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("неверное число"), std::string::npos);
+  client->Send(Poke(kBoard, "R1C1:R1C2", 7));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  Settle();
+  EXPECT_EQ(delivered_.size(), 1u);
+}
+
+TEST(PokeServerStart, PortInUseRaisesTheServiceErrorWithTheReason) {
+  QTcpServer occupant;
+  ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+  PokeServerConfig config;
+  config.port = occupant.serverPort();
+  const struct {
+    const char* program;
+    const char* text;
+  } cases[] = {{"Varnelle", "Не удалось зарегистрировать имя DDE-сервиса 'Varnelle'"},
+               {"varnelle", "Не удалось зарегистрировать имя DDE-сервиса 'Kestrune'"}};
+  for (const auto& c : cases) {
+    TTableManager manager(config);
+    try {
+      manager.SetDdeName(c.program);
+      ADD_FAILURE() << "no error for " << c.program;
+    } catch (const DdeError& error) {
+      EXPECT_STREQ(error.what(), c.text);
+      EXPECT_NE(error.detail.find(std::to_string(config.port)), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnelle
