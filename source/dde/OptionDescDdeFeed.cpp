@@ -1,0 +1,388 @@
+#include "OptionDescDdeFeed.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+
+#include "CommonLibUnt.h"
+#include "Errors.h"
+#include "NumberFormat.h"
+#include "StringUtils.h"
+#include "TextFile.h"
+
+namespace varnelle {
+
+namespace {
+
+using Item = TOptionDescItem;
+
+constexpr int kCallCodeCol = 16;
+constexpr int kPutCodeCol = 17;
+// A damaged address must not grow the grid without bound; board tables are far narrower.
+constexpr long long kMaxTableColumns = 256;
+constexpr std::size_t kIVBufferSize = 1440;  // a day of minutes
+const std::string kLogSource = "Загрузчик данных";
+
+constexpr double Item::*kRealFields[kBoardColumns] = {&Item::call_bid,
+                                                      &Item::call_offer,
+                                                      &Item::call_teorprice,
+                                                      &Item::call_last,
+                                                      nullptr,
+                                                      nullptr,
+                                                      &Item::Strike,
+                                                      &Item::put_bid,
+                                                      &Item::put_offer,
+                                                      &Item::put_teorprice,
+                                                      &Item::put_last,
+                                                      nullptr,
+                                                      nullptr,
+                                                      nullptr,
+                                                      &Item::Volatility,
+                                                      nullptr,
+                                                      nullptr,
+                                                      nullptr};
+constexpr int Item::*kIntFields[kBoardColumns] = {nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  &Item::call_openint,
+                                                  &Item::call_tradetoday,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  &Item::put_openint,
+                                                  &Item::put_tradetoday,
+                                                  nullptr,
+                                                  nullptr,
+                                                  &Item::RestDays,
+                                                  nullptr,
+                                                  nullptr};
+
+bool IsEmptyCell(const Variant& cell) {
+  const auto* text = std::get_if<std::string>(&cell);
+  return std::holds_alternative<std::monostate>(cell) || (text && text->empty());
+}
+
+std::string CellText(const Variant& cell) {
+  if (const auto* x = std::get_if<double>(&cell)) return FormatGeneral(*x);
+  if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+  return {};
+}
+
+// The value the program's general text would show: rounded to 15 significant digits. Most
+// terminal numbers already are, and the shortest form tells so without building a string.
+double Rounded15(double x) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  const auto digits =
+      std::count_if(buf, std::find(buf, r.ptr, 'e'), [](char c) { return c >= '0' && c <= '9'; });
+  return digits <= 15 ? x : StringToFloat(FormatGeneral(x));
+}
+
+double CellReal(const Variant& cell) {
+  const auto* x = std::get_if<double>(&cell);
+  if (!x) return StringToFloat(CellText(cell));
+  return std::isfinite(*x) ? Rounded15(*x) : StringToFloat(FormatGeneral(*x));
+}
+
+int CellInt(const Variant& cell) {
+  const auto* x = std::get_if<double>(&cell);
+  if (!x) return StringToInt(CellText(cell));
+  const double value = CellReal(cell);
+  if (value != std::trunc(value) || value < INT_MIN || value > INT_MAX)
+    throw ConvertError("'" + FormatGeneral(*x) + "' - неверное целое число");
+  return static_cast<int>(value);
+}
+
+void StoreCell(Item& line, int col, const Variant& cell) {
+  if (col >= kBoardColumns) return;
+  if (const auto field = kRealFields[col]) {
+    line.*field = CellReal(cell);
+  } else if (const auto intField = kIntFields[col]) {
+    line.*intField = CellInt(cell);
+  } else if (col == ExpCol) {
+    line.ExpDateStr = CellText(cell);
+    line.ExpDate = StringToDate(line.ExpDateStr);
+  } else {
+    (col == kCallCodeCol ? line.CallCode : line.PutCode) = CellText(cell);
+  }
+}
+
+std::string ItemCellText(const Item& item, int col) {
+  if (const auto field = kRealFields[col]) return FormatGeneral(item.*field);
+  if (const auto intField = kIntFields[col]) return FormatInt(item.*intField);
+  if (col == ExpCol) return item.ExpDateStr;
+  return col == kCallCodeCol ? item.CallCode : item.PutCode;
+}
+
+std::string_view Part(std::string_view text, std::size_t from, std::size_t count) {
+  return text.substr(std::min(from, text.size()), count);
+}
+
+// Four decimals at most, trailing zeros dropped, "." as the decimal mark: 27.35, 98650.
+std::string DecimalText(Currency value) {
+  const std::int64_t raw = value.Raw();
+  const std::uint64_t magnitude = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : raw;
+  const std::uint64_t scale = Currency::kScale;
+  std::string text = (raw < 0 ? "-" : "") + std::to_string(magnitude / scale);
+  std::string fraction = std::to_string(magnitude % scale + scale).substr(1);
+  fraction.erase(fraction.find_last_not_of('0') + 1);
+  return fraction.empty() ? text : text + "." + fraction;
+}
+
+// "dd.mm.yyyy hh:mm:ss" -> "yyyymmdd".
+std::string DateKey(const std::string& dateTime) {
+  return dateTime.substr(6, 4) + dateTime.substr(3, 2) + dateTime.substr(0, 2);
+}
+
+class GridBatch {
+ public:
+  explicit GridBatch(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+  ~GridBatch() { grid_.EndUpdate(); }
+  GridBatch(const GridBatch&) = delete;
+  GridBatch& operator=(const GridBatch&) = delete;
+
+ private:
+  StringGrid& grid_;
+};
+
+}  // namespace
+
+std::int64_t OptionDescKey(double strike, std::string_view expDateStr) {
+  const std::string text = FormatGeneral(strike * 1000) + std::string(Part(expDateStr, 0, 2)) +
+                           std::string(Part(expDateStr, 3, 2));
+  // The integer reader would drop a decimal comma and merge two different strikes.
+  if (text.find_first_not_of("0123456789", text.starts_with('-') ? 1 : 0) != std::string::npos)
+    throw ConvertError("'" + text + "' - неверный ключ строки доски опционов");
+  return StringToInt64(text);
+}
+
+TOptionDescDdeFeed::TOptionDescDdeFeed(StringGrid& board, std::string tableName)
+    : DdeBuffer(board), TableName(std::move(tableName)) {
+  timer_.setInterval(1000);
+  QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { TimerMainTimer(); });
+}
+
+void TOptionDescDdeFeed::Init(OptionBoardHost* host, bool calculateIVolaty) {
+  host_ = host;
+  FCalculateIVolaty = calculateIVolaty;
+  const TMarketSession session = host->Session();
+  StartSessionHour = session.StartSessionHour;
+  StartSessionMin = session.StartSessionMin;
+  EndSessionHour = session.EndSessionHour;
+  EndSessionMin = session.EndSessionMin;
+  timer_.start();
+}
+
+void TOptionDescDdeFeed::OnUpdate(const std::string& topic, const TVariantTable& newCells,
+                                  const TRect& newAddr) {
+  if (host_ == nullptr || host_->SimulationMode() || host_->IsChartsLoading()) return;
+  GridBatch batch(DdeBuffer);
+  const std::size_t linesBefore = FOptionData.size();
+  bool complete = false;
+  std::string error;
+  try {
+    ApplyBlock(newCells, newAddr);
+    complete = true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  try {
+    // Lines taken before a bad cell stay, so the grid shows them too.
+    if (FOptionData.size() != linesBefore) RebuildRows();
+    if (complete) {
+      DtOptDescDde = host_->GetClock().Now();
+      host_->SetDtOptDescDde(DtOptDescDde);
+      DdeInit = true;
+      return;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  Log("Таблица \"" + topic + "\": " + error);
+}
+
+void TOptionDescDdeFeed::ApplyBlock(const TVariantTable& cells, const TRect& addr) {
+  const long long lastRow = std::min<long long>(addr.Bottom, 0LL + addr.Top + cells.RowCount - 1);
+  const long long lastCol =
+      std::min({0LL + addr.Right, 0LL + addr.Left + cells.ColCount - 1, kMaxTableColumns - 1});
+  if (FOptionData.empty()) {
+    ClearDdeBuffer(0);
+    DdeBuffer.SetColCount(static_cast<int>(std::max<long long>(DdeBuffer.ColCount(), lastCol + 1)));
+  }
+  for (long long i = std::max(addr.Top, 0); i <= lastRow; ++i) {
+    Item line;
+    for (long long j = std::max(addr.Left, 0); j <= lastCol; ++j) {
+      const Variant& cell =
+          cells.Cell(static_cast<int>(i - addr.Top), static_cast<int>(j - addr.Left));
+      if (IsEmptyCell(cell)) continue;
+      if (i == 0) {
+        WriteTitle(static_cast<int>(j), cell);
+        continue;
+      }
+      StoreCell(line, static_cast<int>(j), cell);
+      if (!line.CallCode.empty() && !line.PutCode.empty()) StoreLine(line);
+    }
+  }
+}
+
+void TOptionDescDdeFeed::StoreLine(const Item& line) {
+  const auto [it, added] =
+      FOptionData.try_emplace(OptionDescKey(line.Strike, line.ExpDateStr), line);
+  if (added) return;
+  Item& item = it->second;
+  Item updated = line;
+  updated.CallCode = std::move(item.CallCode);
+  updated.PutCode = std::move(item.PutCode);
+  updated.row_index = item.row_index;
+  item = std::move(updated);
+  if (item.row_index > 0) WriteItem(item, item.row_index);
+}
+
+void TOptionDescDdeFeed::WriteTitle(int col, const Variant& cell) {
+  if (col >= DdeBuffer.ColCount()) DdeBuffer.SetColCount(col + 1);
+  DdeBuffer.SetCell(col, 0, CellText(cell));
+}
+
+void TOptionDescDdeFeed::WriteItem(const Item& item, int row) {
+  if (DdeBuffer.ColCount() < kBoardColumns) DdeBuffer.SetColCount(kBoardColumns);
+  for (int col = 0; col < kBoardColumns; ++col)
+    DdeBuffer.SetCell(col, row, ItemCellText(item, col));
+}
+
+void TOptionDescDdeFeed::RebuildRows() {
+  const int cols = DdeBuffer.ColCount();
+  // Our grid forgets the cells of dropped columns, so the titles are carried over by hand.
+  std::vector<std::string> titles = DdeBuffer.RowCells(0);
+  ClearDdeBuffer(1);
+  DdeBuffer.SetColCount(cols);
+  DdeBuffer.SetRowCells(0, std::move(titles));
+  for (auto& [key, item] : FOptionData) {
+    const int row = NextBoardRow();
+    WriteItem(item, row);
+    item.row_index = row;
+  }
+}
+
+int TOptionDescDdeFeed::NextBoardRow() {
+  const int rows = DdeBuffer.RowCount();
+  if (rows > 2 || (rows == 2 && !DdeBuffer.Cell(0, 1).empty())) DdeBuffer.SetRowCount(rows + 1);
+  return DdeBuffer.RowCount() - 1;
+}
+
+void TOptionDescDdeFeed::ClearDdeBuffer(int startRow) {
+  GridBatch batch(DdeBuffer);
+  DdeBuffer.SetRowCount(2);
+  DdeBuffer.SetColCount(2);
+  for (int r = std::max(startRow, 0); r < DdeBuffer.RowCount(); ++r) DdeBuffer.SetRowCells(r, {});
+}
+
+void TOptionDescDdeFeed::RemoveAll() {
+  FOptionData.clear();
+  ClearDdeBuffer(0);
+}
+
+void TOptionDescDdeFeed::RemoveCurrentRow() {
+  GridBatch batch(DdeBuffer);
+  const int row = DdeBuffer.Row();
+  if (FOptionData.empty()) return GridDeleteRow(row, DdeBuffer);
+  const auto it = std::find_if(FOptionData.begin(), FOptionData.end(),
+                               [row](const auto& entry) { return entry.second.row_index == row; });
+  if (it == FOptionData.end()) return;
+  FOptionData.erase(it);
+  RebuildRows();
+}
+
+void TOptionDescDdeFeed::TimerMainTimer() {
+  if (!DdeInit || host_ == nullptr) return;
+  try {
+    const DateTime now = host_->GetClock().Now();
+    const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
+    const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
+    if (!host_->WorkingWeekend() && IsWeekendSessionDay(now, start, end)) return;
+    if (!host_->SaveOptionBoardArchive() || !host_->InitFlag() || host_->SimulationMode()) return;
+    if (!initLogged_) {
+      initLogged_ = true;
+      Log("Доски опционов корректно инициализированы");
+    }
+    const DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
+    const int minuteOfHour = TimeOf(minute).minute;
+    if (!InArchiveWindow(minute) || minuteOfHour == ExportArchiveMinute) return;
+    ExportArchiveMinute = minuteOfHour;
+    ArchiveMinute(minute);
+  } catch (const std::exception& e) {
+    Log(e.what());
+  }
+}
+
+bool TOptionDescDdeFeed::InArchiveWindow(DateTime minute) const {
+  const TimeOfDay t = TimeOf(minute);
+  const int now = MinuteOfDay(t.hour, t.minute);
+  const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
+  const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
+  // The start minute is archived, the end minute not; a session crossing midnight runs
+  // through it.
+  return start <= end ? now >= start && now < end : now >= start || now < end;
+}
+
+void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
+  SaveBufferData(minute);
+  if (!FCalculateIVolaty) return;
+  const std::string s = FormatDateTime(minute);
+  const double price = host_->GetBaseValue();
+  TIVBufferRec rec{DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00",
+                   Currency::FromDouble(price),
+                   Currency::FromDouble(host_->GetAtmVolatility(FOptionData, price))};
+  const std::string key = rec.DateString + "T" + rec.TimeString;
+  IVBuffer.insert_or_assign(key, std::move(rec));
+  if (IVBuffer.size() > kIVBufferSize) IVBuffer.erase(IVBuffer.begin());
+}
+
+void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
+  if (DdeBuffer.ColCount() <= 1 || DdeBuffer.RowCount() <= 2) return;
+  const std::string s = FormatDateTime(present);
+  const std::string archive = host_->DirectoryArchive();
+  if (archive.empty()) throw FileError("Не задана папка архива доски опционов");
+  const std::string dayFolder =
+      archive + "/" + s.substr(6, 4) + "." + s.substr(3, 2) + "." + s.substr(0, 2);
+  std::error_code error;
+  std::filesystem::create_directories(dayFolder, error);
+  if (error) throw FileError("Не удалось создать папку \"" + dayFolder + "\": " + error.message());
+  std::string name = s;
+  std::erase(name, ':');
+  SaveStringGrid(DdeBuffer, dayFolder + "/" + name + ".txt");
+  if (FCalculateIVolaty)
+    WriteIVolatyFile(dayFolder + "/" + s.substr(0, 10) + "_iv.dat", DateKey(s));
+}
+
+void TOptionDescDdeFeed::WriteIVolatyFile(const std::string& fileName,
+                                          const std::string& day) const {
+  std::string text;
+  for (const auto& [key, rec] : IVBuffer) {
+    if (rec.DateString != day) continue;
+    text += rec.DateString + "," + rec.TimeString + "," + DecimalText(rec.BaseActivePrice) + "," +
+            DecimalText(rec.IVolatyValue) + "\r\n";
+  }
+  WriteFileAtomically(fileName, text);
+}
+
+double TOptionDescDdeFeed::GetIVolatyValueByIndex(int index) const {
+  if (index < 0 || index >= static_cast<int>(IVBuffer.size())) return 0;
+  const auto it = index == 0 ? std::prev(IVBuffer.end()) : std::next(IVBuffer.begin(), index);
+  return it->second.IVolatyValue.ToDouble();
+}
+
+double TOptionDescDdeFeed::GetIVolatyValueByKey(const std::string& key) const {
+  const auto it = IVBuffer.find(key);
+  return it == IVBuffer.end() ? 0 : it->second.IVolatyValue.ToDouble();
+}
+
+void TOptionDescDdeFeed::Log(const std::string& text) const {
+  host_->LogMsg(kLogSource, text);
+}
+
+}  // namespace varnelle

@@ -34,14 +34,16 @@ std::uint16_t U16(const char* p) {
 }
 
 // Places values in the block's cells row by row; values beyond the last cell are counted,
-// never stored.
+// never stored. Cells after the last value are not held at all: a header may promise far
+// more cells than the block fills.
 class CellFiller {
  public:
-  explicit CellFiller(TVariantTable& table) : table_(table) {}
+  CellFiller(TVariantTable& table, std::size_t cellCount) : table_(table), count_(cellCount) {}
   template <typename T>
   void Put(T&& value) {
-    if (next_ < table_.Cells.size()) {
-      table_.Cells[next_] = std::forward<T>(value);
+    if (next_ < count_) {
+      if (next_ > table_.Cells.size()) table_.Cells.resize(next_);  // after blanks or skips
+      table_.Cells.emplace_back(std::forward<T>(value));
     } else {
       ++dropped_;
     }
@@ -52,6 +54,7 @@ class CellFiller {
 
  private:
   TVariantTable& table_;
+  const std::size_t count_;
   std::size_t next_ = 0;
   std::size_t dropped_ = 0;
 };
@@ -109,7 +112,8 @@ bool ReadNumber(std::string_view text, int& value) {
 const Variant& TVariantTable::Cell(int row, int col) const {
   static const Variant kNothing;
   if (row < 0 || col < 0 || row >= RowCount || col >= ColCount) return kNothing;
-  return Cells[static_cast<std::size_t>(row) * ColCount + col];
+  const std::size_t index = static_cast<std::size_t>(row) * ColCount + col;
+  return index < Cells.size() ? Cells[index] : kNothing;
 }
 
 TRect ParseItemRect(std::string_view item) {
@@ -153,8 +157,8 @@ XlDecodeResult DecodeXlTable(std::string_view bytes) {
     table = {};
     return result;
   }
-  table.Cells.resize(cellCount);
-  CellFiller cells(table);
+  table.Cells.reserve(std::min(cellCount, bytes.size()));
+  CellFiller cells(table, cellCount);
   for (std::size_t pos = 8; pos < bytes.size();) {
     if (bytes.size() - pos < 4) {
       result.problems.push_back("обрезан заголовок записи в конце блока");

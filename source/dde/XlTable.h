@@ -11,14 +11,15 @@ namespace varnelle {
 // A cell of a terminal table block: a number, a text, or nothing (never filled).
 using Variant = std::variant<std::monostate, double, std::string>;
 
-// One decoded block, cells relative to the block, row-major.
+// One decoded block, cells relative to the block, row-major. Cells holds the block up to its
+// last filled cell; read through Cell().
 struct TVariantTable {
   int RowCount = 0;
   int ColCount = 0;
   std::vector<Variant> Cells;
 
-  // Outside the block: an empty cell, so a rectangle that promises more than the block
-  // holds never reads beyond it.
+  // Beyond the filled cells or outside the block: an empty cell, so a rectangle that promises
+  // more than the block holds never reads beyond it.
   const Variant& Cell(int row, int col) const;
 };
 

@@ -64,8 +64,10 @@ TEST(DecodeXlTable, OtherRecordTypesKeepLaterValuesInTheirCells) {
                          .Bytes();
   const XlDecodeResult r = DecodeXlTable(bytes);
   ASSERT_TRUE(r.usable);
-  EXPECT_EQ(Texts(r.table), (std::vector<std::string>{"d:1.000000", "-", "d:1.000000", "-", "-",
-                                                       "d:-7.000000", "s:last", "-"}));
+  std::vector<std::string> cells;
+  for (int i = 0; i < 8; ++i) cells.push_back(TextOf(r.table.Cell(i / 4, i % 4)));
+  EXPECT_EQ(cells, (std::vector<std::string>{"d:1.000000", "-", "d:1.000000", "-", "-",
+                                              "d:-7.000000", "s:last", "-"}));
   EXPECT_EQ(r.problems.size(), 1u);  // the unknown record is reported
 }
 
@@ -100,7 +102,7 @@ TEST(DecodeXlTable, BrokenBlocksNeverReachOutsideTheBuffer) {
     std::size_t filled = 0;
     for (const Variant& v : r.table.Cells) filled += !std::holds_alternative<std::monostate>(v);
     EXPECT_EQ(filled, c.filled) << c.name;
-    EXPECT_EQ(r.table.Cells.size(),
+    EXPECT_LE(r.table.Cells.size(),
               static_cast<std::size_t>(r.table.RowCount) * r.table.ColCount)
         << c.name;
   }
@@ -110,7 +112,8 @@ TEST(DecodeXlTable, FewerValuesThanCellsLeaveTheRestEmpty) {
   const XlDecodeResult r = DecodeXlTable(XlTableWriter(2, 2).Float(9).Bytes());
   ASSERT_TRUE(r.usable);
   EXPECT_TRUE(r.problems.empty());
-  EXPECT_EQ(Texts(r.table), (std::vector<std::string>{"d:9.000000", "-", "-", "-"}));
+  EXPECT_EQ(TextOf(r.table.Cell(0, 0)), "d:9.000000");
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(TextOf(r.table.Cell(i / 2, i % 2)), "-") << i;
 }
 
 TEST(XlTableWriter, SplitsLongRunsIntoRecordsTheDecoderReadsBack) {

@@ -1,0 +1,16 @@
+// libFuzzer target: any bytes as a table block, and as an item name.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "XlTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const varnelle::XlDecodeResult result = varnelle::DecodeXlTable(bytes);
+  const auto& table = result.table;
+  if (table.Cells.size() > static_cast<std::size_t>(table.RowCount) * table.ColCount) std::abort();
+  for (int r = -1; r <= table.RowCount; ++r) (void)table.Cell(r, table.ColCount);
+  (void)varnelle::ParseItemRect(bytes.substr(0, 64));
+  return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QTimer>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "Currency.h"
+#include "OptionBoardHost.h"
+#include "StringGrid.h"
+#include "XlTable.h"
+
+namespace varnelle {
+
+// Board grid columns, the same as the terminal's table.
+inline constexpr int kBoardColumns = 18;
+inline constexpr int StrikeCol = 6;
+inline constexpr int ExpCol = 13;
+inline constexpr int VolCol = 14;
+inline constexpr int ExpColDay = 15;
+
+// Strike x 1000 in its shortest text followed by the day and month of the expiration text
+// (dd.mm.yyyy): 130000 and 15.06.2024 give 1300000001506, so keys ascend by strike, then
+// day and month. Throws ConvertError when strike x 1000 is not a whole number.
+std::int64_t OptionDescKey(double strike, std::string_view expDateStr);
+
+// At-the-money volatility of one minute.
+struct TIVBufferRec {
+  std::string DateString;  // yyyymmdd
+  std::string TimeString;  // hhnn00
+  Currency BaseActivePrice;
+  Currency IVolatyValue;
+};
+
+// The option board of one strategy card: takes the terminal's board blocks, keeps a line
+// per strike and expiration, mirrors them sorted into the card's board grid, and once a
+// minute in session archives the board and the at-the-money volatility.
+class TOptionDescDdeFeed {
+ public:
+  TOptionDescDdeFeed(StringGrid& board, std::string tableName);
+  TOptionDescDdeFeed(const TOptionDescDdeFeed&) = delete;
+  TOptionDescDdeFeed& operator=(const TOptionDescDdeFeed&) = delete;
+
+  void Init(OptionBoardHost* host, bool calculateIVolaty);
+
+  // A changed block of the terminal's board table. Never throws: a cell that does not
+  // convert stops the block with a log line, keeping the lines taken before it.
+  void OnUpdate(const std::string& topic, const TVariantTable& newCells, const TRect& newAddr);
+
+  // Once a second: archives the board and records the volatility at each session minute.
+  void TimerMainTimer();
+  // Board snapshot and the day's volatility file of the minute `present`. Throws FileError.
+  void SaveBufferData(DateTime present);
+
+  void ClearDdeBuffer(int startRow);
+  void RemoveAll();
+  // Removes the line shown in the grid's selected row.
+  void RemoveCurrentRow();
+
+  // 0 gives the newest value, 0 < index < count the index-th from the oldest; else 0.
+  double GetIVolatyValueByIndex(int index) const;
+  double GetIVolatyValueByKey(const std::string& key) const;  // key yyyymmddThhnn00
+
+  const TOptionBoard& GetOptionData() const { return FOptionData; }
+  bool GetCalculateIVolaty() const { return FCalculateIVolaty; }
+  const std::map<std::string, TIVBufferRec>& GetIVBuffer() const { return IVBuffer; }
+  bool IsDdeInit() const { return DdeInit; }
+  DateTime GetDtOptDescDde() const { return DtOptDescDde; }
+  const std::string& GetTableName() const { return TableName; }
+
+ private:
+  struct Line;
+
+  void ApplyBlock(const TVariantTable& cells, const TRect& addr);
+  void StoreLine(const Line& line);
+  void WriteTitle(int col, const Variant& cell);
+  void WriteItem(const TOptionDescItem& item, int row);
+  void RebuildRows();
+  int NextBoardRow();
+  bool InArchiveWindow(DateTime minute) const;
+  void ArchiveMinute(DateTime minute);
+  void WriteIVolatyFile(const std::string& fileName, const std::string& day) const;
+  void Log(const std::string& text) const;
+
+  StringGrid& DdeBuffer;
+  std::string TableName;
+  OptionBoardHost* host_ = nullptr;
+  TOptionBoard FOptionData;
+  bool FCalculateIVolaty = false;
+  bool DdeInit = false;
+  bool initLogged_ = false;
+  DateTime DtOptDescDde{};
+  int ExportArchiveMinute = -1;
+  int StartSessionHour = 0;
+  int StartSessionMin = 0;
+  int EndSessionHour = 0;
+  int EndSessionMin = 0;
+  std::map<std::string, TIVBufferRec> IVBuffer;
+  QTimer timer_;
+};
+
+}  // namespace varnelle
