@@ -56,9 +56,8 @@ void TDdeExcel::AcceptConnections() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     auto* connection = new PokeConnection(socket, *this);
     connections_.push_back(connection);
-    connect(connection, &QObject::destroyed, this, [this, connection] {
-      std::erase(connections_, connection);
-    });
+    connect(connection, &QObject::destroyed, this,
+            [this, connection] { std::erase(connections_, connection); });
     connection->Pump();
   }
 }

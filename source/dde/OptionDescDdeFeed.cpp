@@ -4,13 +4,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 #include "CommonLibUnt.h"
 #include "Errors.h"
 #include "NumberFormat.h"
 #include "StringUtils.h"
-#include "TextFile.h"
 
 namespace varnelle {
 
@@ -22,45 +20,30 @@ constexpr int kCallCodeCol = 16;
 constexpr int kPutCodeCol = 17;
 // A damaged address must not grow the grid without bound; board tables are far narrower.
 constexpr long long kMaxTableColumns = 256;
-constexpr std::size_t kIVBufferSize = 1440;  // a day of minutes
 const std::string kLogSource = "Загрузчик данных";
 
-constexpr double Item::*kRealFields[kBoardColumns] = {&Item::call_bid,
-                                                      &Item::call_offer,
-                                                      &Item::call_teorprice,
-                                                      &Item::call_last,
-                                                      nullptr,
-                                                      nullptr,
-                                                      &Item::Strike,
-                                                      &Item::put_bid,
-                                                      &Item::put_offer,
-                                                      &Item::put_teorprice,
-                                                      &Item::put_last,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr,
-                                                      &Item::Volatility,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr};
-constexpr int Item::*kIntFields[kBoardColumns] = {nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  &Item::call_openint,
-                                                  &Item::call_tradetoday,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  &Item::put_openint,
-                                                  &Item::put_tradetoday,
-                                                  nullptr,
-                                                  nullptr,
-                                                  &Item::RestDays,
-                                                  nullptr,
-                                                  nullptr};
+template <typename T>
+struct Field {
+  int col;
+  T Item::*member;
+};
+constexpr Field<double> kRealFields[] = {{0, &Item::call_bid},       {1, &Item::call_offer},
+                                         {2, &Item::call_teorprice}, {3, &Item::call_last},
+                                         {StrikeCol, &Item::Strike}, {7, &Item::put_bid},
+                                         {8, &Item::put_offer},      {9, &Item::put_teorprice},
+                                         {10, &Item::put_last},      {VolCol, &Item::Volatility}};
+constexpr Field<int> kIntFields[] = {{4, &Item::call_openint},
+                                     {5, &Item::call_tradetoday},
+                                     {11, &Item::put_openint},
+                                     {12, &Item::put_tradetoday},
+                                     {ExpColDay, &Item::RestDays}};
+
+template <typename T, std::size_t N>
+T Item::*FieldAt(const Field<T> (&fields)[N], int col) {
+  for (const Field<T>& f : fields)
+    if (f.col == col) return f.member;
+  return nullptr;
+}
 
 bool IsEmptyCell(const Variant& cell) {
   const auto* text = std::get_if<std::string>(&cell);
@@ -100,9 +83,9 @@ int CellInt(const Variant& cell) {
 
 void StoreCell(Item& line, int col, const Variant& cell) {
   if (col >= kBoardColumns) return;
-  if (const auto field = kRealFields[col]) {
+  if (const auto field = FieldAt(kRealFields, col)) {
     line.*field = CellReal(cell);
-  } else if (const auto intField = kIntFields[col]) {
+  } else if (const auto intField = FieldAt(kIntFields, col)) {
     line.*intField = CellInt(cell);
   } else if (col == ExpCol) {
     line.ExpDateStr = CellText(cell);
@@ -113,30 +96,14 @@ void StoreCell(Item& line, int col, const Variant& cell) {
 }
 
 std::string ItemCellText(const Item& item, int col) {
-  if (const auto field = kRealFields[col]) return FormatGeneral(item.*field);
-  if (const auto intField = kIntFields[col]) return FormatInt(item.*intField);
+  if (const auto field = FieldAt(kRealFields, col)) return FormatGeneral(item.*field);
+  if (const auto intField = FieldAt(kIntFields, col)) return FormatInt(item.*intField);
   if (col == ExpCol) return item.ExpDateStr;
   return col == kCallCodeCol ? item.CallCode : item.PutCode;
 }
 
 std::string_view Part(std::string_view text, std::size_t from, std::size_t count) {
   return text.substr(std::min(from, text.size()), count);
-}
-
-// Four decimals at most, trailing zeros dropped, "." as the decimal mark: 27.35, 98650.
-std::string DecimalText(Currency value) {
-  const std::int64_t raw = value.Raw();
-  const std::uint64_t magnitude = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : raw;
-  const std::uint64_t scale = Currency::kScale;
-  std::string text = (raw < 0 ? "-" : "") + std::to_string(magnitude / scale);
-  std::string fraction = std::to_string(magnitude % scale + scale).substr(1);
-  fraction.erase(fraction.find_last_not_of('0') + 1);
-  return fraction.empty() ? text : text + "." + fraction;
-}
-
-// "dd.mm.yyyy hh:mm:ss" -> "yyyymmdd".
-std::string DateKey(const std::string& dateTime) {
-  return dateTime.substr(6, 4) + dateTime.substr(3, 2) + dateTime.substr(0, 2);
 }
 
 class GridBatch {
@@ -295,90 +262,6 @@ void TOptionDescDdeFeed::RemoveCurrentRow() {
   if (it == FOptionData.end()) return;
   FOptionData.erase(it);
   RebuildRows();
-}
-
-void TOptionDescDdeFeed::TimerMainTimer() {
-  if (!DdeInit || host_ == nullptr) return;
-  try {
-    const DateTime now = host_->GetClock().Now();
-    const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
-    const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
-    if (!host_->WorkingWeekend() && IsWeekendSessionDay(now, start, end)) return;
-    if (!host_->SaveOptionBoardArchive() || !host_->InitFlag() || host_->SimulationMode()) return;
-    if (!initLogged_) {
-      initLogged_ = true;
-      Log("Доски опционов корректно инициализированы");
-    }
-    const DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
-    const int minuteOfHour = TimeOf(minute).minute;
-    if (!InArchiveWindow(minute) || minuteOfHour == ExportArchiveMinute) return;
-    ExportArchiveMinute = minuteOfHour;
-    ArchiveMinute(minute);
-  } catch (const std::exception& e) {
-    Log(e.what());
-  }
-}
-
-bool TOptionDescDdeFeed::InArchiveWindow(DateTime minute) const {
-  const TimeOfDay t = TimeOf(minute);
-  const int now = MinuteOfDay(t.hour, t.minute);
-  const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
-  const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
-  // The start minute is archived, the end minute not; a session crossing midnight runs
-  // through it.
-  return start <= end ? now >= start && now < end : now >= start || now < end;
-}
-
-void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
-  SaveBufferData(minute);
-  if (!FCalculateIVolaty) return;
-  const std::string s = FormatDateTime(minute);
-  const double price = host_->GetBaseValue();
-  TIVBufferRec rec{DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00",
-                   Currency::FromDouble(price),
-                   Currency::FromDouble(host_->GetAtmVolatility(FOptionData, price))};
-  const std::string key = rec.DateString + "T" + rec.TimeString;
-  IVBuffer.insert_or_assign(key, std::move(rec));
-  if (IVBuffer.size() > kIVBufferSize) IVBuffer.erase(IVBuffer.begin());
-}
-
-void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
-  if (DdeBuffer.ColCount() <= 1 || DdeBuffer.RowCount() <= 2) return;
-  const std::string s = FormatDateTime(present);
-  const std::string archive = host_->DirectoryArchive();
-  if (archive.empty()) throw FileError("Не задана папка архива доски опционов");
-  const std::string dayFolder =
-      archive + "/" + s.substr(6, 4) + "." + s.substr(3, 2) + "." + s.substr(0, 2);
-  std::error_code error;
-  std::filesystem::create_directories(dayFolder, error);
-  if (error) throw FileError("Не удалось создать папку \"" + dayFolder + "\": " + error.message());
-  std::string name = s;
-  std::erase(name, ':');
-  SaveStringGrid(DdeBuffer, dayFolder + "/" + name + ".txt");
-  if (FCalculateIVolaty)
-    WriteIVolatyFile(dayFolder + "/" + s.substr(0, 10) + "_iv.dat", DateKey(s));
-}
-
-void TOptionDescDdeFeed::WriteIVolatyFile(const std::string& fileName,
-                                          const std::string& day) const {
-  std::string text;
-  for (const auto& [key, rec] : IVBuffer) {
-    if (rec.DateString != day) continue;
-    text += rec.DateString + "," + rec.TimeString + "," + DecimalText(rec.BaseActivePrice) + "," +
-            DecimalText(rec.IVolatyValue) + "\r\n";
-  }
-  WriteFileAtomically(fileName, text);
-}
-
-double TOptionDescDdeFeed::GetIVolatyValueByIndex(int index) const {
-  if (index < 0 || index >= static_cast<int>(IVBuffer.size())) return 0;
-  const auto it = index == 0 ? std::prev(IVBuffer.end()) : std::next(IVBuffer.begin(), index);
-  return it->second.IVolatyValue.ToDouble();
-}
-
-double TOptionDescDdeFeed::GetIVolatyValueByKey(const std::string& key) const {
-  const auto it = IVBuffer.find(key);
-  return it == IVBuffer.end() ? 0 : it->second.IVolatyValue.ToDouble();
 }
 
 void TOptionDescDdeFeed::Log(const std::string& text) const {

@@ -70,10 +70,8 @@ class TOptionDescDdeFeed {
   const std::string& GetTableName() const { return TableName; }
 
  private:
-  struct Line;
-
   void ApplyBlock(const TVariantTable& cells, const TRect& addr);
-  void StoreLine(const Line& line);
+  void StoreLine(const TOptionDescItem& line);
   void WriteTitle(int col, const Variant& cell);
   void WriteItem(const TOptionDescItem& item, int row);
   void RebuildRows();

@@ -16,8 +16,8 @@ PokeConnection::PokeConnection(QTcpSocket* socket, TDdeExcel& server)
   socket_->setParent(this);
   // Unread bytes stay in the kernel, so a client that outruns us is slowed down by TCP.
   socket_->setReadBufferSize(kReadChunk);
-  peer_ = socket_->peerAddress().toString().toStdString() + ":" +
-          std::to_string(socket_->peerPort());
+  peer_ =
+      socket_->peerAddress().toString().toStdString() + ":" + std::to_string(socket_->peerPort());
   connect(socket_, &QTcpSocket::readyRead, this, &PokeConnection::Pump);
   connect(socket_, &QTcpSocket::disconnected, this, &PokeConnection::Closed);
 }

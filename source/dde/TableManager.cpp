@@ -5,7 +5,9 @@
 namespace varnelle {
 
 namespace {
-QString KeyOf(const std::string& name) { return QString::fromStdString(name).toCaseFolded(); }
+QString KeyOf(const std::string& name) {
+  return QString::fromStdString(name).toCaseFolded();
+}
 }  // namespace
 
 TTableManager::TTableManager(PokeServerConfig config, QObject* owner)
@@ -18,9 +20,8 @@ void TTableManager::SetDdeName(const std::string& name) {
   auto server = std::make_unique<TDdeExcel>(config_);
   server->SetOnLog(log_);
   server->InitDdeService(FDdeName);
-  server->SetOnPoke([this](const std::string& topic, TPokeAction& action) {
-    action = PokeDecision(topic);
-  });
+  server->SetOnPoke(
+      [this](const std::string& topic, TPokeAction& action) { action = PokeDecision(topic); });
   server->SetOnData([this](const std::string& topic, const TRect& cells,
                            const TVariantTable& data) { Deliver(topic, cells, data); });
   server_ = std::move(server);
@@ -68,8 +69,8 @@ void TTableManager::Deliver(const std::string& topic, const TRect& cells,
 
 const TTableManager::TqkTable* TTableManager::Find(const std::string& name) const {
   const QString key = KeyOf(name);
-  const auto it = std::find_if(FTables.begin(), FTables.end(),
-                               [&](const TqkTable& t) { return t.Key == key; });
+  const auto it =
+      std::find_if(FTables.begin(), FTables.end(), [&](const TqkTable& t) { return t.Key == key; });
   return it == FTables.end() ? nullptr : &*it;
 }
 

@@ -12,8 +12,8 @@
 namespace varnelle {
 
 // A subscriber's handler: the decoded block and its rectangle in the terminal's table.
-using TTableChangeEvent = std::function<void(const std::string& Topic, const TVariantTable& NewCells,
-                                             const TRect& NewAddr)>;
+using TTableChangeEvent = std::function<void(const std::string& Topic,
+                                             const TVariantTable& NewCells, const TRect& NewAddr)>;
 
 // Routes the terminal's tables to their subscribers by topic: one subscriber per topic,
 // names compared without regard to letter case (Cyrillic included). Owns the one table

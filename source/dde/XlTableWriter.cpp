@@ -37,7 +37,9 @@ XlTableWriter::XlTableWriter(int rows, int cols) {
   AppendRecord(bytes_, 0x10, size);
 }
 
-XlTableWriter& XlTableWriter::Float(double value) { return Floats({value}); }
+XlTableWriter& XlTableWriter::Float(double value) {
+  return Floats({value});
+}
 
 XlTableWriter& XlTableWriter::Floats(const std::vector<double>& values) {
   constexpr std::size_t kPerRecord = kMaxPayload / 8;
@@ -66,17 +68,25 @@ XlTableWriter& XlTableWriter::Strings(const std::vector<std::string>& utf8) {
   return Raw(2, payload);
 }
 
-XlTableWriter& XlTableWriter::Blank(int count) { return Raw(5, U16Payload(count)); }
+XlTableWriter& XlTableWriter::Blank(int count) {
+  return Raw(5, U16Payload(count));
+}
 
-XlTableWriter& XlTableWriter::Skip(int count) { return Raw(7, U16Payload(count)); }
+XlTableWriter& XlTableWriter::Skip(int count) {
+  return Raw(7, U16Payload(count));
+}
 
 XlTableWriter& XlTableWriter::Int(std::int16_t value) {
   return Raw(6, U16Payload(static_cast<std::uint16_t>(value)));
 }
 
-XlTableWriter& XlTableWriter::Bool(bool value) { return Raw(3, U16Payload(value ? 1 : 0)); }
+XlTableWriter& XlTableWriter::Bool(bool value) {
+  return Raw(3, U16Payload(value ? 1 : 0));
+}
 
-XlTableWriter& XlTableWriter::Error(std::uint16_t code) { return Raw(4, U16Payload(code)); }
+XlTableWriter& XlTableWriter::Error(std::uint16_t code) {
+  return Raw(4, U16Payload(code));
+}
 
 XlTableWriter& XlTableWriter::Raw(std::uint16_t type, std::string_view payload) {
   AppendRecord(bytes_, type, payload);

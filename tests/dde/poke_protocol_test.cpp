@@ -54,9 +54,19 @@ TEST(ParsePoke, CutsLongNamesAndRefusesCountsPastTheBody) {
   EXPECT_EQ(poke->item, "R1C1:R1C1");
   EXPECT_EQ(poke->data, "data");
 
-  EXPECT_FALSE(ParsePoke(std::string("\x05\x00" "ab", 4)));
-  EXPECT_FALSE(ParsePoke(std::string("\x01\x00" "a\x09\x00" "R1", 7)));
-  EXPECT_FALSE(ParseHello(std::string("\x02\x00" "ab\x01", 5)));
+  EXPECT_FALSE(
+      ParsePoke(std::string("\x05\x00"
+                            "ab",
+                            4)));
+  EXPECT_FALSE(
+      ParsePoke(std::string("\x01\x00"
+                            "a\x09\x00"
+                            "R1",
+                            7)));
+  EXPECT_FALSE(
+      ParseHello(std::string("\x02\x00"
+                             "ab\x01",
+                             5)));
   EXPECT_FALSE(ParseStatus("abc"));
 }
 

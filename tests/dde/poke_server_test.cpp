@@ -99,8 +99,8 @@ TEST_F(PokeServerTest, NewerBlockOfTheSameItemReplacesTheWaitingOne) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
   Settle();
   // The replaced block is stale; a block of other cells is never lost.
-  EXPECT_EQ(delivered_, (std::vector<std::string>{kBoard + " 0,1-1,1 2.000000",
-                                                   kBoard + " 0,2-1,2 3.000000"}));
+  EXPECT_EQ(delivered_,
+            (std::vector<std::string>{kBoard + " 0,1-1,1 2.000000", kBoard + " 0,2-1,2 3.000000"}));
 }
 
 TEST_F(PokeServerTest, HelloForAnotherServiceIsRefusedAndClosed) {
@@ -135,7 +135,9 @@ TEST_F(PokeServerTest, BadStreamsAreLoggedAndClosedWhileOthersGoOn) {
       {"poke before hello", Poke(kBoard, "R1C1:R1C2", 1)},
       {"frame over the limit", hello + std::string("\x01\x00\x00\x01\x02", 5)},
       {"unknown kind", hello + poke::EncodeFrame(0x42, "x")},
-      {"counts past the body", hello + poke::EncodeFrame(poke::kPoke, std::string("\x09\x00" "ab", 4))},
+      {"counts past the body", hello + poke::EncodeFrame(poke::kPoke, std::string("\x09\x00"
+                                                                                  "ab",
+                                                                                  4))},
   };
   auto good = Greeted();
   for (const auto& c : cases) {

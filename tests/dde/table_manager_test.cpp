@@ -33,12 +33,12 @@ TEST(TableManager, PokeDecisionFollowsSubscriptionAndActivity) {
 TEST(TableManager, DeliversToTheTopicsSubscriberEvenIfItUnsubscribesMeanwhile) {
   TTableManager manager({});
   std::vector<std::string> delivered;
-  manager.AddTable("[B]OrderList", [&](const std::string& topic, const TVariantTable& cells,
-                                       const TRect& rect) {
-    delivered.push_back(topic + " " + std::to_string(cells.RowCount) + " " +
-                        std::to_string(rect.Bottom));
-    manager.DelTable("[B]OrderList");
-  });
+  manager.AddTable("[B]OrderList",
+                   [&](const std::string& topic, const TVariantTable& cells, const TRect& rect) {
+                     delivered.push_back(topic + " " + std::to_string(cells.RowCount) + " " +
+                                         std::to_string(rect.Bottom));
+                     manager.DelTable("[B]OrderList");
+                   });
   TVariantTable table;
   table.RowCount = 3;
   manager.Deliver("[b]orderlist", {0, 0, 14, 2}, table);

@@ -46,7 +46,7 @@ TEST(DecodeXlTable, FillsCellsRowByRowFromFloatAndStringRecords) {
   EXPECT_EQ(r.table.RowCount, 2);
   EXPECT_EQ(r.table.ColCount, 3);
   EXPECT_EQ(Texts(r.table), (std::vector<std::string>{"d:1.500000", "d:2.000000", "d:-3.250000",
-                                                       "s:RI130000BF4", "s:", "s:Страйк"}));
+                                                      "s:RI130000BF4", "s:", "s:Страйк"}));
   EXPECT_EQ(TextOf(r.table.Cell(1, 2)), "s:Страйк");
   EXPECT_EQ(TextOf(r.table.Cell(2, 0)), "-");  // outside the block
 }
@@ -54,11 +54,11 @@ TEST(DecodeXlTable, FillsCellsRowByRowFromFloatAndStringRecords) {
 TEST(DecodeXlTable, OtherRecordTypesKeepLaterValuesInTheirCells) {
   const auto bytes = XlTableWriter(2, 4)
                          .Float(1)
-                         .Blank(1)       // cell 1 empty
-                         .Bool(true)     // cell 2
-                         .Error(42)      // cell 3 empty
-                         .Skip(1)        // cell 4 empty
-                         .Int(-7)        // cell 5
+                         .Blank(1)    // cell 1 empty
+                         .Bool(true)  // cell 2
+                         .Error(42)   // cell 3 empty
+                         .Skip(1)     // cell 4 empty
+                         .Int(-7)     // cell 5
                          .Raw(0x99, "unknown payload")
                          .String("last")  // cell 6
                          .Bytes();
@@ -67,7 +67,7 @@ TEST(DecodeXlTable, OtherRecordTypesKeepLaterValuesInTheirCells) {
   std::vector<std::string> cells;
   for (int i = 0; i < 8; ++i) cells.push_back(TextOf(r.table.Cell(i / 4, i % 4)));
   EXPECT_EQ(cells, (std::vector<std::string>{"d:1.000000", "-", "d:1.000000", "-", "-",
-                                              "d:-7.000000", "s:last", "-"}));
+                                             "d:-7.000000", "s:last", "-"}));
   EXPECT_EQ(r.problems.size(), 1u);  // the unknown record is reported
 }
 
@@ -79,7 +79,10 @@ TEST(DecodeXlTable, BrokenBlocksNeverReachOutsideTheBuffer) {
   std::string pastEnd = Header(1, 2);
   pastEnd += std::string("\x01\x00\x10\x00", 4) + std::string(8, '\0');  // 16 promised, 8 sent
   std::string cutHeader = XlTableWriter(1, 2).Float(4).Bytes() + std::string("\x01", 1);
-  std::string cutString = Header(1, 2) + std::string("\x02\x00\x03\x00\x05" "ab", 7);
+  std::string cutString = Header(1, 2) + std::string(
+                                             "\x02\x00\x03\x00\x05"
+                                             "ab",
+                                             7);
   const struct {
     const char* name;
     std::string bytes;
@@ -102,8 +105,7 @@ TEST(DecodeXlTable, BrokenBlocksNeverReachOutsideTheBuffer) {
     std::size_t filled = 0;
     for (const Variant& v : r.table.Cells) filled += !std::holds_alternative<std::monostate>(v);
     EXPECT_EQ(filled, c.filled) << c.name;
-    EXPECT_LE(r.table.Cells.size(),
-              static_cast<std::size_t>(r.table.RowCount) * r.table.ColCount)
+    EXPECT_LE(r.table.Cells.size(), static_cast<std::size_t>(r.table.RowCount) * r.table.ColCount)
         << c.name;
   }
 }

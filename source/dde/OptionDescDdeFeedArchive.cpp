@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "CommonLibUnt.h"
+#include "Errors.h"
+#include "NumberFormat.h"
+#include "OptionDescDdeFeed.h"
+#include "TextFile.h"
+
+// The feed's minute work: the board archive and the at-the-money volatility buffer.
+namespace varnelle {
+
+namespace {
+
+constexpr std::size_t kIVBufferSize = 1440;  // a day of minutes
+
+// Shortest text with "." as the decimal mark, as the archive readers expect: 27.35, 98650.
+std::string DecimalText(Currency value) {
+  std::string text = FormatGeneral(value.ToDouble());
+  std::replace(text.begin(), text.end(), kDecimalSeparator, '.');
+  return text;
+}
+
+// "dd.mm.yyyy hh:mm:ss" -> "yyyymmdd".
+std::string DateKey(const std::string& dateTime) {
+  return dateTime.substr(6, 4) + dateTime.substr(3, 2) + dateTime.substr(0, 2);
+}
+
+}  // namespace
+
+void TOptionDescDdeFeed::TimerMainTimer() {
+  if (!DdeInit || host_ == nullptr) return;
+  try {
+    const DateTime now = host_->GetClock().Now();
+    const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
+    const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
+    if (!host_->WorkingWeekend() && IsWeekendSessionDay(now, start, end)) return;
+    if (!host_->SaveOptionBoardArchive() || !host_->InitFlag() || host_->SimulationMode()) return;
+    if (!initLogged_) {
+      initLogged_ = true;
+      Log("Доски опционов корректно инициализированы");
+    }
+    const DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
+    const int minuteOfHour = TimeOf(minute).minute;
+    if (!InArchiveWindow(minute) || minuteOfHour == ExportArchiveMinute) return;
+    ExportArchiveMinute = minuteOfHour;
+    ArchiveMinute(minute);
+  } catch (const std::exception& e) {
+    Log(e.what());
+  }
+}
+
+bool TOptionDescDdeFeed::InArchiveWindow(DateTime minute) const {
+  const TimeOfDay t = TimeOf(minute);
+  const int now = MinuteOfDay(t.hour, t.minute);
+  const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
+  const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
+  // The start minute is archived, the end minute not; a session crossing midnight runs
+  // through it.
+  return start <= end ? now >= start && now < end : now >= start || now < end;
+}
+
+void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
+  SaveBufferData(minute);
+  if (!FCalculateIVolaty) return;
+  const std::string s = FormatDateTime(minute);
+  const double price = host_->GetBaseValue();
+  TIVBufferRec rec{DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00",
+                   Currency::FromDouble(price),
+                   Currency::FromDouble(host_->GetAtmVolatility(FOptionData, price))};
+  const std::string key = rec.DateString + "T" + rec.TimeString;
+  IVBuffer.insert_or_assign(key, std::move(rec));
+  if (IVBuffer.size() > kIVBufferSize) IVBuffer.erase(IVBuffer.begin());
+}
+
+void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
+  if (DdeBuffer.ColCount() <= 1 || DdeBuffer.RowCount() <= 2) return;
+  const std::string s = FormatDateTime(present);
+  const std::string archive = host_->DirectoryArchive();
+  if (archive.empty()) throw FileError("Не задана папка архива доски опционов");
+  const std::string dayFolder =
+      archive + "/" + s.substr(6, 4) + "." + s.substr(3, 2) + "." + s.substr(0, 2);
+  std::error_code error;
+  std::filesystem::create_directories(dayFolder, error);
+  if (error) throw FileError("Не удалось создать папку \"" + dayFolder + "\": " + error.message());
+  std::string name = s;
+  std::erase(name, ':');
+  SaveStringGrid(DdeBuffer, dayFolder + "/" + name + ".txt");
+  if (FCalculateIVolaty)
+    WriteIVolatyFile(dayFolder + "/" + s.substr(0, 10) + "_iv.dat", DateKey(s));
+}
+
+void TOptionDescDdeFeed::WriteIVolatyFile(const std::string& fileName,
+                                          const std::string& day) const {
+  std::string text;
+  for (const auto& [key, rec] : IVBuffer) {
+    if (rec.DateString != day) continue;
+    text += rec.DateString + "," + rec.TimeString + "," + DecimalText(rec.BaseActivePrice) + "," +
+            DecimalText(rec.IVolatyValue) + "\r\n";
+  }
+  WriteFileAtomically(fileName, text);
+}
+
+double TOptionDescDdeFeed::GetIVolatyValueByIndex(int index) const {
+  if (index < 0 || index >= static_cast<int>(IVBuffer.size())) return 0;
+  const auto it = index == 0 ? std::prev(IVBuffer.end()) : std::next(IVBuffer.begin(), index);
+  return it->second.IVolatyValue.ToDouble();
+}
+
+double TOptionDescDdeFeed::GetIVolatyValueByKey(const std::string& key) const {
+  const auto it = IVBuffer.find(key);
+  return it == IVBuffer.end() ? 0 : it->second.IVolatyValue.ToDouble();
+}
+
+}  // namespace varnelle
