@@ -151,6 +151,22 @@ TEST_F(PokeServerTest, BadStreamsAreLoggedAndClosedWhileOthersGoOn) {
   }
 }
 
+TEST_F(PokeServerTest, StalledClientDoesNotHoldUpTheOthers) {
+  auto stalled = Greeted();
+  const std::string frame = Poke(kBoard, "R2C1:R2C2", 1);
+  stalled->Send(frame.substr(0, 9));  // and then nothing more
+  auto other = Greeted();
+  other->Send(Poke(kBoard, "R3C1:R3C2", 2));
+  EXPECT_EQ(other->ReadStatus(), poke::kPokeAcknowledged);
+  Settle();
+  EXPECT_EQ(delivered_, std::vector<std::string>{kBoard + " 0,2-1,2 2.000000"});
+  stalled->Send(frame.substr(9));
+  EXPECT_EQ(stalled->ReadStatus(), poke::kPokeAcknowledged);
+  Settle();
+  EXPECT_EQ(delivered_.size(), 2u);
+  EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(PokeServerTest, FrameCutByTheClientIsLoggedOnce) {
   auto client = Greeted();
   const std::string frame = Poke(kBoard, "R1C1:R1C2", 1);
