@@ -1,42 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <string>
 
 #include "Clock.h"
 #include "DateTime.h"
 #include "MarketSession.h"
+#include "OptionDescItem.h"
 
 namespace varnelle {
-
-// One line of the terminal's option board: one strike of one expiration, the call and the
-// put side by side.
-struct TOptionDescItem {
-  double call_bid = 0;
-  double call_offer = 0;
-  double call_teorprice = 0;
-  double call_last = 0;
-  int call_openint = 0;
-  int call_tradetoday = 0;
-  double Strike = 0;
-  double put_bid = 0;
-  double put_offer = 0;
-  double put_teorprice = 0;
-  double put_last = 0;
-  int put_openint = 0;
-  int put_tradetoday = 0;
-  Date ExpDate = kZeroDate;
-  std::string ExpDateStr;  // as the terminal sent it
-  double Volatility = 0;   // percent
-  int RestDays = 0;
-  std::string CallCode;
-  std::string PutCode;
-  int row_index = -1;  // board grid row showing the line, -1 until placed
-};
-
-// Lines by key: strike x 1000, then the expiration's day and month (see OptionDescKey).
-using TOptionBoard = std::map<std::int64_t, TOptionDescItem>;
 
 // What a board feed needs from the strategy card that owns it.
 class OptionBoardHost {

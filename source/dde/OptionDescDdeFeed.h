@@ -13,13 +13,6 @@
 
 namespace varnelle {
 
-// Board grid columns, the same as the terminal's table.
-inline constexpr int kBoardColumns = 18;
-inline constexpr int StrikeCol = 6;
-inline constexpr int ExpCol = 13;
-inline constexpr int VolCol = 14;
-inline constexpr int ExpColDay = 15;
-
 // Strike x 1000 in its shortest text followed by the day and month of the expiration text
 // (dd.mm.yyyy): 130000 and 15.06.2024 give 1300000001506, so keys ascend by strike, then
 // day and month. Throws ConvertError when strike x 1000 is not a whole number.
