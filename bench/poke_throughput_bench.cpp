@@ -28,7 +28,6 @@ class BenchCard : public OptionBoardHost {
   TMarketSession Session() const override { return {}; }
   std::string DirectoryArchive() const override { return "/tmp"; }
   double GetBaseValue() const override { return 115000; }
-  double GetAtmVolatility(const TOptionBoard&, double) const override { return 30; }
   void SetDtOptDescDde(DateTime) override {}
   void LogMsg(const std::string&, const std::string&) override {}
 

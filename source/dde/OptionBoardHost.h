@@ -28,7 +28,6 @@ class OptionBoardHost {
 
   // Price of the underlying future.
   virtual double GetBaseValue() const = 0;
-  virtual double GetAtmVolatility(const TOptionBoard& board, double price) const = 0;
 
   // Time of the last board block taken in.
   virtual void SetDtOptDescDde(DateTime moment) = 0;

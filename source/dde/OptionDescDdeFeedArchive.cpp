@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "BoardVolatility.h"
 #include "CommonLibUnt.h"
 #include "Errors.h"
 #include "NumberFormat.h"
@@ -65,9 +66,9 @@ void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
   if (!FCalculateIVolaty) return;
   const std::string s = FormatDateTime(minute);
   const double price = host_->GetBaseValue();
-  TIVBufferRec rec{DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00",
-                   Currency::FromDouble(price),
-                   Currency::FromDouble(host_->GetAtmVolatility(FOptionData, price))};
+  TIVBufferRec rec{
+      DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00", Currency::FromDouble(price),
+      Currency::FromDouble(GetAtmVolatility(FOptionData, Currency::FromDouble(price)))};
   const std::string key = rec.DateString + "T" + rec.TimeString;
   IVBuffer.insert_or_assign(key, std::move(rec));
   if (IVBuffer.size() > kIVBufferSize) IVBuffer.erase(IVBuffer.begin());

@@ -31,7 +31,7 @@ struct TestHost : OptionBoardHost {
   bool workingWeekend = false;
   TMarketSession session;
   std::string archive;
-  double baseValue = 98650, atmVolatility = 27.35;
+  double baseValue = 125000;  // halfway between the fixture's 120 000 and 130 000 strikes
   std::vector<std::string> log;
   std::vector<DateTime> boardTimes;
 
@@ -44,7 +44,6 @@ struct TestHost : OptionBoardHost {
   TMarketSession Session() const override { return session; }
   std::string DirectoryArchive() const override { return archive; }
   double GetBaseValue() const override { return baseValue; }
-  double GetAtmVolatility(const TOptionBoard&, double) const override { return atmVolatility; }
   void SetDtOptDescDde(DateTime moment) override { boardTimes.push_back(moment); }
   void LogMsg(const std::string& source, const std::string& text) override {
     log.push_back(source + ": " + text);
@@ -63,10 +62,11 @@ inline Row Titles() {
 }
 
 // A board line as the terminal sends it: numbers as numbers, the date and codes as texts.
-inline Row Line(double strike, const std::string& exp = kExp, double callBid = 100) {
+inline Row Line(double strike, const std::string& exp = kExp, double callBid = 100,
+                double vol = 27.35) {
   const std::string s = FormatGeneral(strike);
-  return {callBid, callBid + 10, callBid + 5, callBid + 2, 1500.0, 12.0,  strike, 90.0,    95.0,
-          92.0,    91.0,         700.0,       3.0,         exp,    27.35, 150.0,  "C" + s, "P" + s};
+  return {callBid, callBid + 10, callBid + 5, callBid + 2, 1500.0, 12.0, strike, 90.0,    95.0,
+          92.0,    91.0,         700.0,       3.0,         exp,    vol,  150.0,  "C" + s, "P" + s};
 }
 
 inline TVariantTable Table(const std::vector<Row>& rows) {
@@ -90,9 +90,9 @@ class OptionDescFeedTest : public testing::Test {
     feed.Init(&host, true);
   }
 
-  void SendBoard(const std::vector<double>& strikes) {
+  void SendBoard(const std::vector<double>& strikes, double vol = 27.35) {
     std::vector<Row> rows{Titles()};
-    for (double strike : strikes) rows.push_back(Line(strike));
+    for (double strike : strikes) rows.push_back(Line(strike, kExp, 100, vol));
     Send(feed, rows);
   }
   std::vector<std::string> GridColumn(int col) const {

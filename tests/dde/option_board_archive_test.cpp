@@ -50,24 +50,24 @@ TEST_F(BoardArchiveTest, ArchivesFromTheStartMinuteUntilBeforeTheEndMinute) {
 
 TEST_F(BoardArchiveTest, OneArchiveAMinuteAndTheVolatilityOfMinutesBefore) {
   TickAt(At(15, 10, 0, 5));
-  host.atmVolatility = 99;
+  SendBoard({140000, 120000, 130000}, 99);
   TickAt(At(15, 10, 0, 40));
   EXPECT_EQ(ArchivedFiles(),
             (std::vector<std::string>{"15.01.2024 100000.txt", "15.01.2024_iv.dat"}));
   EXPECT_EQ(feed.GetIVBuffer().size(), 1u);
   EXPECT_EQ(test_support::TempFolder::Read((DayFolder() / "15.01.2024_iv.dat").string()), "");
 
-  host.atmVolatility = 27.5;
-  host.baseValue = 98700.125;
+  SendBoard({140000, 120000, 130000}, 27.5);
+  host.baseValue = 125000.125;
   TickAt(At(15, 10, 1, 0));
   EXPECT_EQ(ArchivedFiles(),
             (std::vector<std::string>{"15.01.2024 100000.txt", "15.01.2024 100100.txt",
                                       "15.01.2024_iv.dat"}));
   EXPECT_EQ(test_support::TempFolder::Read((DayFolder() / "15.01.2024_iv.dat").string()),
-            "20240115,100000,98650,27.35\r\n");
+            "20240115,100000,125000,27.35\r\n");
   TickAt(At(15, 10, 2, 0));
   EXPECT_EQ(test_support::TempFolder::Read((DayFolder() / "15.01.2024_iv.dat").string()),
-            "20240115,100000,98650,27.35\r\n20240115,100100,98700.125,27.5\r\n");
+            "20240115,100000,125000,27.35\r\n20240115,100100,125000.125,27.5\r\n");
   EXPECT_EQ(feed.GetIVolatyValueByKey("20240115T100100"), 27.5);
 }
 
@@ -133,8 +133,9 @@ TEST(OptionDescFeed, VolatilityBufferKeepsTheLastDayOfMinutes) {
   StringGrid grid(18, 2, 0, 1);
   TOptionDescDdeFeed feed(grid, kTopic);
   feed.Init(&host, true);
-  // One line leaves the grid at two rows, which has no snapshot to write.
-  Send(feed, {Titles(), Line(130000)});
+  test_support::TempFolder folder;
+  host.archive = folder.Path().string();
+  Send(feed, {Titles(), Line(120000), Line(130000)});
   EXPECT_EQ(feed.GetIVolatyValueByIndex(0), 0);
 
   // 00:00-23:58 archive on Monday (23:59 is the end minute), then two minutes of Tuesday.
@@ -144,7 +145,8 @@ TEST(OptionDescFeed, VolatilityBufferKeepsTheLastDayOfMinutes) {
   minutes.push_back(At(16, 0, 1));
   for (std::size_t i = 0; i < minutes.size(); ++i) {
     host.clock.Set(minutes[i]);
-    host.atmVolatility = static_cast<double>(i + 1) / 100;
+    const double vol = static_cast<double>(i + 1) / 100;
+    Send(feed, {Titles(), Line(120000, kExp, 100, vol), Line(130000, kExp, 100, vol)});
     feed.TimerMainTimer();
   }
   EXPECT_EQ(feed.GetIVBuffer().size(), 1440u);
