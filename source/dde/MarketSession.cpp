@@ -59,4 +59,11 @@ bool TMarketSession::IsPreSessionHour(const Clock& clock, bool workingWeekend) c
   return TimeOf(now).hour + 1 == StartSessionHour;
 }
 
+bool InArchiveWindow(DateTime minute, int startMinute, int endMinute) {
+  const TimeOfDay t = TimeOf(minute);
+  const int now = MinuteOfDay(t.hour, t.minute);
+  if (startMinute <= endMinute) return now >= startMinute && now < endMinute;
+  return now >= startMinute || now < endMinute;
+}
+
 }  // namespace varnelle

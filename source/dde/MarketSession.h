@@ -14,6 +14,10 @@ constexpr int MinuteOfDay(int hour, int minute) {
 // session that started the day before.
 bool IsWeekendSessionDay(DateTime moment, int startMinute, int endMinute);
 
+// The feeds archive from the start minute up to, not including, the end minute; a session
+// crossing midnight runs through it.
+bool InArchiveWindow(DateTime minute, int startMinute, int endMinute);
+
 // The exchange's trading day as the settings give it. The clearing breaks are kept for the
 // cards that show them; no predicate here looks at them.
 struct TMarketSession {

@@ -69,7 +69,6 @@ class TOptionDescDdeFeed {
   void WriteItem(const TOptionDescItem& item, int row);
   void RebuildRows();
   int NextBoardRow();
-  bool InArchiveWindow(DateTime minute) const;
   void ArchiveMinute(DateTime minute);
   void WriteIVolatyFile(const std::string& fileName, const std::string& day) const;
   void Log(const std::string& text) const;

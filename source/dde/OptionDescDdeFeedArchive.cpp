@@ -43,22 +43,15 @@ void TOptionDescDdeFeed::TimerMainTimer() {
     }
     const DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
     const int minuteOfHour = TimeOf(minute).minute;
-    if (!InArchiveWindow(minute) || minuteOfHour == ExportArchiveMinute) return;
+    if (!InArchiveWindow(minute, MinuteOfDay(StartSessionHour, StartSessionMin),
+                         MinuteOfDay(EndSessionHour, EndSessionMin)) ||
+        minuteOfHour == ExportArchiveMinute)
+      return;
     ExportArchiveMinute = minuteOfHour;
     ArchiveMinute(minute);
   } catch (const std::exception& e) {
     Log(e.what());
   }
-}
-
-bool TOptionDescDdeFeed::InArchiveWindow(DateTime minute) const {
-  const TimeOfDay t = TimeOf(minute);
-  const int now = MinuteOfDay(t.hour, t.minute);
-  const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
-  const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
-  // The start minute is archived, the end minute not; a session crossing midnight runs
-  // through it.
-  return start <= end ? now >= start && now < end : now >= start || now < end;
 }
 
 void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {

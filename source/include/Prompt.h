@@ -25,6 +25,7 @@ class Prompt {
   // The chosen path, or nothing when the trader cancels.
   virtual std::optional<std::string> PickOpenFile(const FilePick& pick) = 0;
   virtual std::optional<std::string> PickSaveFile(const FilePick& pick) = 0;
+  virtual std::optional<std::string> PickFolder(const FilePick& pick) = 0;
 };
 
 }  // namespace varnelle

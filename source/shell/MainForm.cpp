@@ -8,6 +8,7 @@
 
 #include "ProgramIdentity.h"
 #include "Prompt.h"
+#include "SettingsForm.h"
 #include "TableManager.h"
 
 namespace varnelle {
@@ -118,13 +119,21 @@ void TMainForm::CreateMenus() {
             .visible = false},
            {.objectName = "mnuStatistics", .text = "Статистические расчеты", .visible = false}});
 
-  AddMenu("mnuOptions", "Опции",
-          {{"mnuStrategies", "Список стратегий"},
-           {"mnuMessageLog", "Журнал сообщений"},
-           {"mnuAlertService", "Служба оповещений"},
-           {"mnuSettings", "Настройки"}});
+  QMenu* options = AddMenu("mnuOptions", "Опции",
+                           {{"mnuStrategies", "Список стратегий"},
+                            {"mnuMessageLog", "Журнал сообщений"},
+                            {"mnuAlertService", "Служба оповещений"},
+                            {"mnuSettings", "Настройки"}});
+  connect(options->findChild<QAction*>("mnuSettings"), &QAction::triggered, this,
+          &TMainForm::mnuSettingsClick);
 
   AddMenu("mnuHelp", "?", {});
+}
+
+void TMainForm::mnuSettingsClick() {
+  if (settings_ == nullptr) return;
+  TSettings form(*settings_, prompt_, this);
+  form.exec();
 }
 
 void TMainForm::CreateStatusBar() {

@@ -13,6 +13,7 @@ class QMenu;
 namespace varnelle {
 
 class Prompt;
+class TGlobalSettingsStore;
 class TTableManager;
 
 // The workstation's main window: the menus, the status bar the cards report into, and the
@@ -31,6 +32,8 @@ class TMainForm : public QMainWindow {
 
   void SetStatusPanelText(int index, const QString& text);
   TTableManager* TableMgr() const { return tableMgr_; }
+  // What "Настройки" edits; the store must outlive the window. Without it the item is inert.
+  void SetGlobalSettings(TGlobalSettingsStore& settings) { settings_ = &settings; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,10 +52,12 @@ class TMainForm : public QMainWindow {
   void CreateStatusBar();
   void StartTableService(const std::string& programName, const PokeServerConfig& config);
   void ReportTableServiceFailure();
+  void mnuSettingsClick();
 
   std::array<QLabel*, kStatusPanelCount> statusPanels_{};
   Prompt& prompt_;
   TTableManager* tableMgr_ = nullptr;
+  TGlobalSettingsStore* settings_ = nullptr;
   std::string tableServiceFailure_;  // shown once the window is up
   bool shown_ = false;
 };

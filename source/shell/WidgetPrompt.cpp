@@ -65,4 +65,8 @@ std::optional<std::string> WidgetPrompt::PickSaveFile(const FilePick& pick) {
                                              Q(DialogFilter(pick.filter))));
 }
 
+std::optional<std::string> WidgetPrompt::PickFolder(const FilePick& pick) {
+  return Chosen(QFileDialog::getExistingDirectory(parent_, Q(pick.caption), Q(pick.folder)));
+}
+
 }  // namespace varnelle

@@ -16,6 +16,7 @@ class WidgetPrompt : public Prompt {
   void ShowMessage(const std::string& text) override;
   std::optional<std::string> PickOpenFile(const FilePick& pick) override;
   std::optional<std::string> PickSaveFile(const FilePick& pick) override;
+  std::optional<std::string> PickFolder(const FilePick& pick) override;
 
  private:
   QWidget* parent_;

@@ -1,8 +1,10 @@
 #include <QScreen>
 
 #include "Application.h"
+#include "GlobalSettings.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
+#include "ThemeManager.h"
 #include "WidgetPrompt.h"
 
 namespace {
@@ -19,11 +21,19 @@ QString ProgramFile(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   varnelle::TApplication app(argc, argv);
   const QString programFile = ProgramFile(argc, argv);
-  QCoreApplication::setApplicationName(
-      QString::fromStdString(varnelle::ProgramNameFromFile(programFile.toStdString())));
+  const std::string programName = varnelle::ProgramNameFromFile(programFile.toStdString());
+  QCoreApplication::setApplicationName(QString::fromStdString(programName));
+  // Loaded before the main window: its table service listens where the settings say.
+  varnelle::TGlobalSettingsStore settings(varnelle::OpenProgramRegistry(programName),
+                                          QCoreApplication::applicationDirPath().toStdString());
+  // A stored style we cannot apply gives way to the one in force.
+  varnelle::TThemeManager::SetActiveStyle(settings.Values().DefaultStyle);
+  const std::string activeStyle = varnelle::TThemeManager::GetActiveStyle();
+  if (activeStyle != settings.Values().DefaultStyle) settings.StoreDefaultStyle(activeStyle);
   varnelle::WidgetPrompt prompt(nullptr);
-  varnelle::TMainForm form(programFile, varnelle::PokeServerConfig{}, prompt);
+  varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt);
   prompt.SetParent(&form);
+  form.SetGlobalSettings(settings);
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();

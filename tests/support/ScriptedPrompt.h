@@ -14,6 +14,8 @@ class ScriptedPrompt : public Prompt {
  public:
   std::deque<bool> answers;
   std::deque<std::optional<std::string>> files;
+  std::deque<std::optional<std::string>> folders;
+  std::vector<FilePick> folderPicks;
   std::vector<std::string> asked;
   std::vector<std::string> shown;
 
@@ -24,6 +26,10 @@ class ScriptedPrompt : public Prompt {
   void ShowMessage(const std::string& text) override { shown.push_back(text); }
   std::optional<std::string> PickOpenFile(const FilePick& pick) override { return File(pick); }
   std::optional<std::string> PickSaveFile(const FilePick& pick) override { return File(pick); }
+  std::optional<std::string> PickFolder(const FilePick& pick) override {
+    folderPicks.push_back(pick);
+    return Next(folders, std::optional<std::string>());
+  }
 
  private:
   std::optional<std::string> File(const FilePick& pick) {

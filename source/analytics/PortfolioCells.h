@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Currency.h"
+#include "StringGrid.h"
+
+namespace varnelle {
+
+// Columns of the portfolio grid; row 0 holds the titles.
+enum PortfelCol : int {
+  pcActive = 0,      // "1": the row takes part in the analytics
+  pcKind = 1,        // "Опцион" or "Фьючерс"
+  pcOptType = 2,     // "Call", "Put", "-"
+  pcStrike = 3,      // display form, "122 500"; "-" for futures
+  pcExpDate = 4,     // dd.mm.yyyy
+  pcCode = 5,        // exchange code
+  pcQtty = 6,        // planned quantity
+  pcOpenPrice = 7,   // opening price
+  pcPrice = 8,       // current price
+  pcRubPrice = 9,    // current price in rubles
+  pcVolaty = 10,     // board volatility, percent; "-" for futures
+  pcDays = 11,       // days to expiration
+  pcDelta = 12,      // greeks of the planned quantity
+  pcGamma = 13,
+  pcVega = 14,
+  pcTheta = 15,
+  pcQttyFact = 16,   // executed quantity
+  pcBalance = 17,
+  pcGroup = 18,      // "-1" keeps the row out of the chart parameters
+};
+inline constexpr int kPortfelColumnCount = 19;
+
+inline constexpr std::string_view kOptionKind = "Опцион";
+inline constexpr std::string_view kFuturesKind = "Фьючерс";
+inline constexpr std::string_view kCallType = "Call";
+inline constexpr std::string_view kPutType = "Put";
+inline constexpr std::string_view kNoStrike = "-";
+
+// The text without blanks and no-break spaces: strikes are shown grouped, "122 500".
+std::string WithoutSpaces(std::string_view text);
+
+// A cell's number by the tolerant reader, "-" (no strike, no volatility) giving 0. Throws
+// ConvertError for any other text that is not a number.
+double CellNumber(std::string_view text);
+
+// The four-decimal fixed point of a pricing input; a value beyond its range (a cell of
+// 1e300) counts as none, which the pricing functions value at 0.
+Currency ToFixed(double value);
+
+// Cell notifications of a whole pass merged into one, also when the pass throws.
+class GridUpdate {
+ public:
+  explicit GridUpdate(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+  ~GridUpdate() { grid_.EndUpdate(); }
+  GridUpdate(const GridUpdate&) = delete;
+  GridUpdate& operator=(const GridUpdate&) = delete;
+
+ private:
+  StringGrid& grid_;
+};
+
+}  // namespace varnelle

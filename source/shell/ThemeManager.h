@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnelle {
+
+// What a chart takes from the style in force.
+struct TChartColors {
+  QColor Background;
+  QColor ZoomPen;
+  QColor AxisLabelFont;            // bottom, left and right axes
+  std::optional<QColor> AxisLine;  // none: the chart keeps its own
+};
+
+// What a strategy card takes: the colours of its grids and of its charts.
+struct TCardColors {
+  QColor RedColor;
+  QColor SelectedRedColor;
+  QColor BlueColor;
+  bool GridSelectorChange = false;
+  QColor GridSelectorBrushColor;  // the selector colours count only with GridSelectorChange
+  QColor GridSelectorFontColor;
+  QColor ExpirationLine;
+  QColor ZeroLine;
+  TChartColors Chart;
+};
+
+// The program's visual styles. The style is chosen once, at start; the active one is kept
+// by the application, so every holder of a TThemeManager sees the same style.
+class TThemeManager {
+ public:
+  // "Windows" is the look the toolkit chose at start (the platform's plain style); the
+  // others are Fusion with a light and a dark palette.
+  static const std::vector<std::string>& StyleNames();
+
+  // An empty name changes nothing; an unknown one changes nothing and gives false.
+  static bool SetActiveStyle(const std::string& style);
+  static std::string GetActiveStyle();
+
+  // Colours of the style in force, for a card and for a single chart.
+  static TCardColors GetCardColors();
+  static TChartColors GetChartColors();
+};
+
+// The colour rules for a named style and the palette that style paints with.
+TCardColors CardColorsFor(const std::string& style, const QPalette& palette);
+TChartColors ChartColorsFor(const std::string& style, const QPalette& palette);
+
+}  // namespace varnelle

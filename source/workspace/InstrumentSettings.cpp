@@ -1,0 +1,86 @@
+#include "InstrumentSettings.h"
+
+#include <filesystem>
+
+#include "Errors.h"
+#include "IniFile.h"
+#include "InstrumentSettingsFile.h"
+
+namespace varnelle {
+
+namespace {
+
+constexpr int kCandlesDaysBack = 150;
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::exists(path, error);
+}
+
+// "yyyy.mm.dd", the archive's day folders.
+std::string DayFolderName(Date day) {
+  const std::string text = FormatDate(day);
+  return text.substr(6, 4) + "." + text.substr(3, 2) + "." + text.substr(0, 2);
+}
+
+}  // namespace
+
+SettingsProblems TStrategySetting::Init(const std::string& fileName) {
+  fileName_ = fileName;
+  return LoadSettings();
+}
+
+SettingsProblems TStrategySetting::LoadSettings() {
+  SettingsProblems problems;
+  if (!FileExists(fileName_)) return problems;
+  try {
+    ReadStrategySetting(IniFile::Read(fileName_), fileName_, values_, card_, problems);
+  } catch (const FileError& error) {
+    problems.push_back("Настройки \"" + fileName_ + "\" не прочитаны: " + error.what());
+  }
+  return problems;
+}
+
+SettingsProblems TStrategySetting::SaveSettings() const {
+  // The card's file is made by the trader, never here: a card opened from a file that has
+  // since gone away must not bring it back.
+  if (!FileExists(fileName_)) return {};
+  try {
+    // Read first so that the file's other sections and keys survive the rewrite.
+    IniFile ini = IniFile::Read(fileName_);
+    WriteStrategySetting(ini, values_, card_);
+    ini.Write(fileName_);
+  } catch (const FileError& error) {
+    return {"Настройки \"" + fileName_ + "\" не сохранены: " + error.what()};
+  }
+  return {};
+}
+
+std::string TStrategySetting::GetBaseSecurity() const {
+  const int index = values_.SecurityCode;
+  if (index < 0 || index >= static_cast<int>(kSecurityCodes.size())) return "";
+  return std::string(kSecurityCodes[index]);
+}
+
+void TStrategySetting::SetBaseValue(double value) {
+  if (value > 0) values_.BaseValue = value;
+}
+
+double TStrategySetting::GetBaseActiveSlippage(bool futuresMini) const {
+  return futuresMini ? values_.Slippage / 100 : values_.Slippage;
+}
+
+Date TStrategySetting::GetBaseActiveCandlesDate() const {
+  // An empty setting would test folders relative to wherever the program was started.
+  if (values_.ArchiveDir.empty()) return kZeroDate;
+  const std::filesystem::path archive(values_.ArchiveDir);
+  const Date today = clock_.Today();
+  for (int back = 1; back <= kCandlesDaysBack; ++back) {
+    const Date day = today - std::chrono::days(back);
+    std::error_code error;
+    if (std::filesystem::is_directory(archive / DayFolderName(day), error)) return day;
+  }
+  return kZeroDate;
+}
+
+}  // namespace varnelle

@@ -1,0 +1,238 @@
+#include "StrategyManager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QString>
+
+#include "CommonLibUnt.h"
+#include "Errors.h"
+#include "NumberFormat.h"
+#include "StrategyListLine.h"
+#include "TextFile.h"
+
+namespace varnelle {
+
+namespace {
+
+// Tree image of a strategy until the card's refresh has looked at its portfolio.
+constexpr int kEmptyPortfelIcon = 8;
+// Portfolio files written before the group column existed.
+constexpr int kOldPortfelColumns = 18;
+
+constexpr const char* kPortfelTitles[] = {
+    "Инструмент",    "Тип",  "Страйк",     "Дата исп.",    "Контракт", "Кол-во",
+    "Поза откр. по", "Цена", "Цена, руб.", "IV, %",        "До исп.",  "Дельта",
+    "Гамма",         "Вега", "Тетта",      "Кол-во факт.", "Баланс",   "Группа"};
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != ' '; });
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+// A grid with no positions keeps one empty data row.
+bool IsEmptyPortfel(const StringGrid& grid) {
+  return grid.RowCount() < 2 || (grid.RowCount() == 2 && grid.Cell(1, 1).empty());
+}
+
+// Names differing only in letter case would share a portfolio file on the Windows program's
+// disks, which keep the same folders.
+bool SameName(const std::string& a, const std::string& b) {
+  return QString::fromStdString(WithoutBlanks(a))
+             .compare(QString::fromStdString(WithoutBlanks(b)), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void SetGridColTitles(StringGrid& Sg) {
+  const int last = std::min<int>(std::size(kPortfelTitles), Sg.ColCount() - 1);
+  for (int c = 1; c <= last; ++c) Sg.SetCell(c, 0, kPortfelTitles[c - 1]);
+}
+
+void TStrategyManager::Init() {
+  FWorkingDirectory = FStrategyItem.GetWorkingDirectory();
+  FDataFolder = FStrategyItem.GetDataFolder();
+  SetGridColTitles(FStrategyItem.GridPortfel());
+  LoadPortfelList();
+}
+
+std::string TStrategyManager::GetSettingsPath() const {
+  return FWorkingDirectory + "/settings/" + FDataFolder + "/";
+}
+
+TTrader& TStrategyManager::GetTrader(int index) const {
+  if (index < 0 || index >= GetTradersCount())
+    throw std::out_of_range("no strategy " + std::to_string(index));
+  return *FTraderMap[index];
+}
+
+std::string TStrategyManager::PortfelFileName(const std::string& traderName) const {
+  return GetSettingsPath() + WithoutBlanks(traderName) + ".txt";
+}
+
+void TStrategyManager::LoadPortfelList() {
+  const std::string path = GetSettingsPath() + FFileName;
+  if (!FileExists(path)) throw FileError("Не найден файл списка стратегий \"" + path + "\"");
+  std::vector<std::unique_ptr<TTrader>> traders = ReadTraders(path);
+  if (traders.empty())
+    throw FileError("В файле списка стратегий \"" + path + "\" нет ни одной стратегии");
+  if (FStrategyItem.GetLoadFromFile())
+    for (auto& trader : traders) LoadTraderGrid(*trader);
+  FTraderMap = std::move(traders);
+  CopyGrid(FTraderMap.front()->GridPortfel, FStrategyItem.GridPortfel());
+  FStrategyItem.SetPortfelListLoaded();
+}
+
+std::vector<std::unique_ptr<TTrader>> TStrategyManager::ReadTraders(const std::string& path) const {
+  const std::vector<std::string> lines = ReadTextLines(path);
+  std::vector<std::unique_ptr<TTrader>> traders;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = WithoutBlanks(lines[i]);
+    if (line.empty()) continue;
+    try {
+      traders.push_back(NewTrader(SplitListLine(line), static_cast<int>(i)));
+    } catch (const ConvertError& e) {
+      throw FileError("Ошибка в файле списка стратегий \"" + path + "\", строка " +
+                      std::to_string(i + 1) + ", " + e.what());
+    }
+  }
+  return traders;
+}
+
+std::unique_ptr<TTrader> TStrategyManager::NewTrader(const std::vector<std::string>& parts,
+                                                     int index) const {
+  auto trader = std::make_unique<TTrader>();
+  ReadTraderLine(parts, FStrategyItem, *trader);
+  trader->FTraderIndex = index;
+  trader->FStateIcon = kEmptyPortfelIcon;
+  trader->GridPortfel.SetColCount(FStrategyItem.GridPortfel().ColCount());
+  trader->SgPos.SetColCount(FStrategyItem.GridPivotPosition().ColCount());
+  SetGridColTitles(trader->GridPortfel);
+  return trader;
+}
+
+void TStrategyManager::LoadTraderGrid(TTrader& trader) const {
+  const std::string file = PortfelFileName(trader.FTraderName);
+  if (!FileExists(file)) return;
+  StringGrid& grid = trader.GridPortfel;
+  LoadStringGrid(grid, file);
+  if (grid.ColCount() != kOldPortfelColumns) return;
+  grid.SetColCount(kPortfelColumns);
+  grid.SetCell(kPortfelGroupCol, 0, kPortfelTitles[kPortfelGroupCol - 1]);
+}
+
+void TStrategyManager::SavePortfelList() const {
+  const std::string path = GetSettingsPath() + FFileName;
+  if (FTraderMap.empty())
+    throw FileError("Список стратегий пуст: файл \"" + path + "\" не перезаписан");
+  const auto days = std::chrono::days(RoundToInt64(FStrategyItem.GetWhatIfDay()));
+  const Date whatIfDefault = FStrategyItem.GetClock().Today() + days;
+  std::string text;
+  for (const auto& trader : FTraderMap) text += TraderLine(*trader, whatIfDefault) + "\r\n";
+  WriteFileAtomically(path, text);
+}
+
+void TStrategyManager::SavePortfelToFile(const StringGrid& Sg, int PortfelIndex) const {
+  SaveStringGrid(Sg, PortfelFileName(GetTrader(PortfelIndex).FTraderName));
+}
+
+void TStrategyManager::CombineStrategyList(StringGrid& Sg) const {
+  const int cols = Sg.ColCount();
+  std::vector<std::string> titles = Sg.RowCells(0);
+  Sg.BeginUpdate();
+  ClearGrid(Sg);
+  Sg.SetColCount(cols);
+  Sg.SetRowCount(2);
+  // Left with its title row alone the grid lost its fixed row.
+  Sg.SetFixedRows(1);
+  Sg.SetRowCells(0, std::move(titles));
+  for (std::size_t k = 1; k < FTraderMap.size(); ++k) {
+    const TTrader& trader = *FTraderMap[k];
+    if (trader.FAggregate != 1 || IsEmptyPortfel(trader.GridPortfel)) continue;
+    for (int r = 1; r < trader.GridPortfel.RowCount(); ++r) {
+      Sg.SetRowCells(Sg.RowCount() - 1, trader.GridPortfel.RowCells(r));
+      Sg.SetRowCount(Sg.RowCount() + 1);
+    }
+  }
+  Sg.SetRowCount(Sg.RowCount() - 1);
+  Sg.EndUpdate();
+}
+
+void TStrategyManager::AddStrategy(const std::string& name) {
+  const std::string clean = CheckedName(name, -1);
+  // A strategy added again gets back the portfolio its file kept since it was removed.
+  std::unique_ptr<TTrader> trader = NewTrader({clean}, GetTradersCount());
+  LoadTraderGrid(*trader);
+  FTraderMap.push_back(std::move(trader));
+  SaveEdit([this] { FTraderMap.pop_back(); }, "Добавлена стратегия " + clean);
+}
+
+void TStrategyManager::RenameStrategy(int index, const std::string& name) {
+  TTrader& trader = GetTrader(index);
+  const std::string clean = CheckedName(name, index);
+  const std::string oldName = trader.FTraderName;
+  if (clean == oldName) return;
+  const std::string from = PortfelFileName(oldName);
+  const std::string to = PortfelFileName(clean);
+  if (FileExists(to)) throw StrategyListError("Файл портфеля \"" + to + "\" уже существует");
+  const bool moveFile = FileExists(from);
+  std::error_code error;
+  if (moveFile) std::filesystem::rename(from, to, error);
+  if (error) throw FileError("Не удалось переименовать файл \"" + from + "\": " + error.message());
+  trader.FTraderName = clean;
+  SaveEdit(
+      [&] {
+        trader.FTraderName = oldName;
+        std::error_code ignored;
+        if (moveFile) std::filesystem::rename(to, from, ignored);
+      },
+      "Стратегия " + oldName + " переименована в " + clean);
+}
+
+void TStrategyManager::RemoveStrategy(int index) {
+  const TTrader& trader = GetTrader(index);
+  if (index == 0) throw StrategyListError("Портфель стратегий удалить нельзя");
+  if (trader.DeltaHedgerParams.FActive == 1 || trader.MarketMakerParams.FActive == 1)
+    throw StrategyListError("Стратегия " + trader.FTraderName +
+                            " торгует: сначала выключите DeltaHedger и Market Maker");
+  const auto at = FTraderMap.begin() + index;
+  std::unique_ptr<TTrader> removed = std::move(*at);
+  FTraderMap.erase(at);
+  // The portfolio file stays: adding the strategy again brings its positions back.
+  const std::string logText = "Удалена стратегия " + removed->FTraderName;
+  SaveEdit([&] { FTraderMap.insert(FTraderMap.begin() + index, std::move(removed)); }, logText);
+}
+
+std::string TStrategyManager::CheckedName(const std::string& name, int except) const {
+  const std::string clean = WithoutBlanks(name);
+  if (clean.empty()) throw StrategyListError("Введите название стратегии");
+  const bool forbidden = std::any_of(clean.begin(), clean.end(), [](char c) {
+    return c == '|' || c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ';
+  });
+  if (forbidden) throw StrategyListError("Название стратегии не может содержать символы | / \\");
+  for (int i = 0; i < GetTradersCount(); ++i)
+    if (i != except && SameName(FTraderMap[i]->FTraderName, clean))
+      throw StrategyListError("Стратегия " + clean + " уже есть в списке");
+  return clean;
+}
+
+void TStrategyManager::SaveEdit(const std::function<void()>& undo, const std::string& logText) {
+  try {
+    SavePortfelList();
+  } catch (...) {
+    undo();
+    throw;
+  }
+  // The file now holds one line per strategy, in list order.
+  for (int i = 0; i < GetTradersCount(); ++i) FTraderMap[i]->FTraderIndex = i;
+  FStrategyItem.LogMsg(kLogSource, logText);
+  FStrategyItem.StrategyListChanged();
+}
+
+}  // namespace varnelle

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "Currency.h"
+#include "DateTime.h"
+#include "StrategyListHost.h"
+#include "StringGrid.h"
+
+namespace varnelle {
+
+// Parameters of a strategy's delta hedger.
+struct TDeltaHedgerParams {
+  int FActive = 0;  // 1 = on
+  double FDelta = 0;
+  double FDeviation = 0;
+  int FStep = 0;
+  std::string FExpDate;
+  int FQtty = 0;
+  int FAlgo = 0;
+  int FMini = 0;  // 1 = hedge with the mini futures
+
+  bool operator==(const TDeltaHedgerParams&) const = default;
+};
+
+// Parameters of a strategy's market maker.
+struct TMarketMakerParams {
+  int FActive = 0;
+  double FDeviation = 0;
+  double FLimit = 0;
+  int FTimeOut = 0;
+  int FTimeIn = 0;
+  int FAlgo = 0;
+
+  bool operator==(const TMarketMakerParams&) const = default;
+};
+
+// Portfolio grid layout (19 columns, row 0 titles).
+inline constexpr int kPortfelColumns = 19;
+inline constexpr int kPortfelGroupCol = 18;
+
+// One strategy of a card: a named portfolio with its chart and what-if settings and the
+// parameters of its two robots. Strategy 0 of a card is the combined portfolio.
+class TTrader {
+ public:
+  TTrader();
+  TTrader(const TTrader&) = delete;
+  TTrader& operator=(const TTrader&) = delete;
+
+  // Copies the card's delta-hedger controls into DeltaHedgerParams and holds the lot within
+  // the deviation band; a control the limits change is set to the new value.
+  void UpdateDeltaHedgerParams(StrategyListHost& card);
+
+  std::string FModuleId = "ManualTradingStrategy";
+  std::string FTraderId;
+  std::string FTraderName;  // also names the portfolio file
+  int FTraderIndex = 0;     // line of the list file it was read from, blank lines counted
+  int FStateIcon = 0;
+  Currency FMiddleStrike;
+  Currency FLeftZoom;
+  Currency FRightZoom;
+  int FAggregate = 0;  // 1: merged into the combined portfolio
+  Date FWhatIfDate = kZeroDate;
+  int FWhatIfVolaty = 0;
+  int FExpProfileVisible = 0;
+  int FPlInRuble = 0;
+  int FZigzagActive = 0;
+  double FZigzagVolaty = 0;
+  int FZigzagTime = 0;
+
+  StringGrid GridPortfel{kPortfelColumns, 2, 0, 1};
+  StringGrid SgPos{21, 2, 1, 1};
+  StringGrid SgChart{5, 5, 0, 0};
+
+  TDeltaHedgerParams DeltaHedgerParams;
+  TMarketMakerParams MarketMakerParams;
+};
+
+}  // namespace varnelle

@@ -1,0 +1,153 @@
+#include "InstrumentSettingsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <deque>
+#include <filesystem>
+
+#include "InstrumentSettingsFixture.h"
+#include "ScriptedPrompt.h"
+#include "qt_printers.h"
+
+namespace varnelle {
+namespace {
+
+using test_support::InstrumentSettingsTest;
+using test_support::TempFolder;
+
+// The settings window of the fixture's card, with scripted answers to its file and folder
+// questions.
+class SettingsDialogTest : public InstrumentSettingsTest {
+ protected:
+  template <typename Widget>
+  Widget* Find(const char* name) {
+    auto* widget = dialog.findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  void Close() { Find<QPushButton>("btnClose")->click(); }
+  std::string Saved(const char* key) {
+    return IniFile::Read(folder.File("RTS.ini")).GetString("StrategySetting", key).value_or("?");
+  }
+
+  test_support::ScriptedPrompt prompt;
+  TStrategySettingDialog dialog{settings, prompt};
+};
+
+TEST_F(SettingsDialogTest, ShowsItsPagesAndTheSettingsWithTheCardsPrice) {
+  settings.Init(
+      Write("[StrategySetting]\r\nSecurityCode=2\r\nStrikeStep=62,5\r\nStartDde=TRUE\r\n"
+            "OptDescArchive=TRUE\r\nSaveToFile=FALSE\r\nWorkBook=Книга\r\nArchiveDir=/srv/"
+            "archive\r\nBaseValue=1\r\n"));
+  card.BaseValue = 98650.5;
+  auto* pages = dialog.findChild<QTabWidget*>();
+  ASSERT_NE(pages, nullptr);
+  pages->setCurrentIndex(2);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Параметры инструмента");
+  ASSERT_EQ(pages->count(), 4);
+  const QStringList titles = {"Общие", "Страйки и базовый актив ", "Файлы и директории",
+                              "Обмен данными"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pages->tabText(i), titles[i]);
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_EQ(Find<QLineEdit>("txtBaseValue")->text(), "98650,5");
+  EXPECT_EQ(settings.GetBaseValue(), 98650.5);
+  EXPECT_EQ(Find<QComboBox>("cmbSecurityCode")->currentText(), "MCXF.BR");
+  EXPECT_EQ(Find<QDoubleSpinBox>("txtStrikeStep")->text(), "62,500");
+  EXPECT_TRUE(Find<QCheckBox>("chkStartDde")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkOptDescArchive")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("chkSaveToFile")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("CheckBoxCalcIVolaty")->isEnabled());
+  EXPECT_EQ(Find<QSpinBox>("txtWhatIfDay")->value(), 3);
+  EXPECT_EQ(Find<QLineEdit>("txtWorkBook")->text(), "Книга");
+  EXPECT_EQ(Find<QLineEdit>("DirectoryArchive")->text(), "/srv/archive");
+  EXPECT_TRUE(Find<QLineEdit>("txtOptDesc")->isReadOnly());
+  Close();
+}
+
+TEST_F(SettingsDialogTest, ClosingSavesWhatTheTraderChangedAndKeepsWhatTheControlsCannotShow) {
+  // A chart step finer than the field shows and a rate beyond its range stay as they are.
+  settings.Init(
+      Write("[Window]\r\nLeft=10\r\n[StrategySetting]\r\nChartStep=250,125\r\n"
+            "Rate=150\r\nEquityHistory=/old/equity.txt\r\n"));
+  prompt.files = {std::string("/home/trader/equity.txt")};
+  prompt.folders = {std::string("/srv/archive"), std::nullopt};
+  dialog.show();
+  Find<QDoubleSpinBox>("txtStrikeStep")->setValue(62.5);
+  Find<QDoubleSpinBox>("txtPriceStep")->setValue(1.3);
+  Find<QDoubleSpinBox>("txtHvVolatyOffset")->setValue(2.5);
+  Find<QSpinBox>("txtFirstStrike")->setValue(90000);
+  Find<QCheckBox>("chkStartDde")->setChecked(false);
+  Find<QCheckBox>("chkSaveToFile")->setChecked(false);
+  Find<QComboBox>("cmbSecurityCode")->setCurrentIndex(9);
+  Find<QLineEdit>("txtOptPrefix")->setText("BR");
+  Find<QLineEdit>("deWorkingDir")->setText("/home/trader");
+  Find<QToolButton>("feEquityHistoryButton")->click();
+  Find<QToolButton>("DirectoryArchiveButton")->click();
+  Find<QToolButton>("deWorkingDirButton")->click();  // cancelled: the typed folder stays
+  Close();
+
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{"Файл эквити"});
+  ASSERT_EQ(prompt.folderPicks.size(), 2u);
+  EXPECT_EQ(prompt.folderPicks[1].folder, "/home/trader");
+  const struct {
+    const char* key;
+    const char* value;
+  } saved[] = {{"StrikeStep", "62,5"},
+               {"PriceStep", "1,3"},
+               {"HvVolatyOffset", "2"},
+               {"FirstStrike", "90000"},
+               {"StartDde", "FALSE"},
+               {"SaveToFile", "FALSE"},
+               {"SecurityCode", "9"},
+               {"OptPrefix", "BR"},
+               {"WorkingDir", "/home/trader"},
+               {"ArchiveDir", "/srv/archive"},
+               {"EquityHistory", "/home/trader/equity.txt"},
+               {"ChartStep", "250,125"},
+               {"Rate", "150"},
+               {"LoadFromFile", "TRUE"}};
+  for (const auto& s : saved) EXPECT_EQ(Saved(s.key), s.value) << s.key;
+  EXPECT_EQ(IniFile::Read(folder.File("RTS.ini")).GetString("Window", "Left"), "10");
+  EXPECT_EQ(card.RubKoef, 1.3);
+  EXPECT_EQ(settings.GetBaseSecurity(), "DEREBIT.BTC");
+}
+
+TEST_F(SettingsDialogTest, EveryWayOfClosingSaves) {
+  settings.Init(Write("[StrategySetting]\r\n"));
+  dialog.show();
+  Find<QLineEdit>("txtWorkBook")->setText("MCXF.Si");
+  dialog.reject();
+  EXPECT_EQ(Saved("WorkBook"), "MCXF.Si");
+}
+
+TEST_F(SettingsDialogTest, ClosingWithoutAFileWritesNothing) {
+  settings.Init(folder.File("RTS.ini"));
+  dialog.show();
+  Find<QDoubleSpinBox>("txtPriceStep")->setValue(10);
+  Close();
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_EQ(card.RubKoef, 10);
+}
+
+TEST_F(SettingsDialogTest, AFileThatCannotBeWrittenIsToldToTheTrader) {
+  std::filesystem::create_directory(folder.File("RTS.ini"));
+  settings.Init(folder.File("RTS.ini"));
+  dialog.show();
+  Close();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_NE(prompt.shown[0].find("не сохранены"), std::string::npos) << prompt.shown[0];
+}
+
+}  // namespace
+}  // namespace varnelle
