@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -258,9 +256,10 @@ TGlobalSettings TSettings::EditedValues() const {
 }
 
 void TSettings::ChooseTerminalFolder() {
-  const QString folder =
-      QFileDialog::getExistingDirectory(this, "Рабочая директория", terminalPath_->text());
-  if (!folder.isEmpty()) terminalPath_->setText(QDir::toNativeSeparators(folder));
+  FilePick pick;
+  pick.caption = "Рабочая директория";
+  pick.folder = terminalPath_->text().toStdString();
+  if (const auto folder = prompt_.PickFolder(pick)) terminalPath_->setText(Q(*folder));
 }
 
 // The style is taken at start only: switching a running program would leave the cards'

@@ -140,6 +140,23 @@ TEST_F(SettingsFormTest, FirstStartShowsTheDefaults) {
   EXPECT_EQ(Control<QSpinBox>(form_, "txtPokePort").value(), 18700);
 }
 
+TEST_F(SettingsFormTest, FolderButtonAsksFromTheFolderShownAndKeepsItOnCancel) {
+  auto& path = Control<QLineEdit>(form_, "TerminalPath");
+  auto& browse = Control<QAbstractButton>(form_, "btnTerminalPath");
+  const std::string shown = path.text().toStdString();
+  program_.prompt.folders = {"/opt/QUIK Junior", std::nullopt};
+
+  browse.click();
+  ASSERT_EQ(program_.prompt.folderPicks.size(), 1u);
+  EXPECT_EQ(program_.prompt.folderPicks[0].caption, "Рабочая директория");
+  EXPECT_EQ(program_.prompt.folderPicks[0].folder, shown);
+  EXPECT_EQ(path.text(), "/opt/QUIK Junior");
+
+  browse.click();
+  EXPECT_EQ(program_.prompt.folderPicks.at(1).folder, "/opt/QUIK Junior");
+  EXPECT_EQ(path.text(), "/opt/QUIK Junior") << "cancel keeps the folder";
+}
+
 // However the window is closed, the edits are stored and the session follows them; until
 // then cards keep the old session.
 TEST(SettingsFormClose, StoresTheEditsAndRebuildsTheSession) {
