@@ -27,8 +27,7 @@ std::optional<TPaper> KindOf(const std::string& type) {
 
 }  // namespace
 
-TOptChartParam GetOptChartParam(const PortfolioHost& card, const StringGrid& Sg,
-                                TPaper TypePaper) {
+TOptChartParam GetOptChartParam(const PortfolioHost& card, const StringGrid& Sg, TPaper TypePaper) {
   TOptChartParam param;
   param.NearestExpDay = Currency::FromInt(kNoExpirationDays);
   param.NearestExpDate = CardNow(card) + kNoExpiration;

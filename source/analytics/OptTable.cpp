@@ -66,7 +66,8 @@ std::optional<RowValue> OptionRow(const TableContext& c, StringGrid& Sg, int row
   if (boardRow < 0 || (type != kCallType && type != kPutType)) return std::nullopt;
   const TPaper paper = type == kCallType ? pCallOption : pPutOption;
   const StringGrid& board = c.card.GridOptionDesk();
-  const double price = StringToFloat(board.Cell(paper == pCallOption ? kCallTeor : kPutTeor, boardRow));
+  const double price =
+      StringToFloat(board.Cell(paper == pCallOption ? kCallTeor : kPutTeor, boardRow));
   Sg.SetCell(pcPrice, row, FormatGrouped(price, c.priceDigits, kCellPrecision));
   Sg.SetCell(pcRubPrice, row, TwoDecimals(c.rubKoef * price));
   const double volaty = StringToFloat(board.Cell(VolCol, boardRow));
@@ -159,8 +160,11 @@ void InRubles(TOptTableRec& rec, double rubKoef) {
 TOptTableRec FillOptTable(const PortfolioHost& card, StringGrid& Sg, int DaysPerYear, double Rate,
                           double HvVolatyOffset, bool AllowRuble) {
   const Currency F = GetBasePrice(card, card.BaName());
-  const TableContext c{card,           F,          ToFixed(Rate), DaysPerYear,   HvVolatyOffset,
-                       card.PriceDigits(), card.RubKoef(), card.Session(), CardNow(card)};
+  const TableContext c{card,           F,
+                       ToFixed(Rate),  DaysPerYear,
+                       HvVolatyOffset, card.PriceDigits(),
+                       card.RubKoef(), card.Session(),
+                       CardNow(card)};
   // A damaged file may have left the grid narrower than its layout.
   if (Sg.ColCount() < kPortfelColumnCount) Sg.SetColCount(kPortfelColumnCount);
   TOptTableRec rec;
@@ -197,8 +201,10 @@ std::string GetOptPrice(const PortfolioHost& card, std::string_view PosType,
   int col = call ? kCallTeor : kPutTeor;
   if (card.SimulationMode()) {
     // A replay fills at the quotes: a purchase pays the offer, a sale gets the bid.
-    if (OptQtty > 0) col = call ? kCallOffer : kPutOffer;
-    else col = call ? kCallBid : kPutBid;
+    if (OptQtty > 0)
+      col = call ? kCallOffer : kPutOffer;
+    else
+      col = call ? kCallBid : kPutBid;
   }
   return card.GridOptionDesk().Cell(col, row);
 }

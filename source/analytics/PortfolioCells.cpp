@@ -1,5 +1,7 @@
 #include "PortfolioCells.h"
 
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "StringUtils.h"
@@ -9,6 +11,15 @@ namespace varnelle {
 namespace {
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
+// What the fixed point cannot hold (1e300, NaN) counts as none.
+Currency FixedOrNone(double value) {
+  try {
+    return Currency::FromDouble(value);
+  } catch (const std::overflow_error&) {
+    return {};
+  }
+}
 
 }  // namespace
 
@@ -32,11 +43,21 @@ double CellNumber(std::string_view text) {
 }
 
 Currency ToFixed(double value) {
-  try {
-    return Currency::FromDouble(value);
-  } catch (const std::overflow_error&) {
-    return {};
+  // value * 10000 needs at most 63 bits, so Currency::FromDouble rounds the exact product;
+  // here it is p plus its rounding error, which only a near half needs.
+  const double p = value * Currency::kScale;
+  if (!(std::fabs(p) < 0x1p52)) return FixedOrNone(value);
+  auto whole = static_cast<std::int64_t>(p);
+  if (static_cast<double>(whole) > p) --whole;
+  const double fraction = p - static_cast<double>(whole);  // exact below 2^52
+  const double offHalf = fraction - 0.5;                   // exact from a quarter on
+  if (fraction >= 0.25 && std::fabs(offHalf) <= std::fabs(p) * 0x1p-50) {
+    const double exact = offHalf + std::fma(value, Currency::kScale, -p);
+    if (exact > 0 || (exact == 0 && whole % 2 != 0)) ++whole;
+  } else if (offHalf > 0) {
+    ++whole;
   }
+  return Currency::FromRaw(whole);
 }
 
 }  // namespace varnelle

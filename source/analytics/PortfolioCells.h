@@ -10,25 +10,25 @@ namespace varnelle {
 
 // Columns of the portfolio grid; row 0 holds the titles.
 enum PortfelCol : int {
-  pcActive = 0,      // "1": the row takes part in the analytics
-  pcKind = 1,        // "Опцион" or "Фьючерс"
-  pcOptType = 2,     // "Call", "Put", "-"
-  pcStrike = 3,      // display form, "122 500"; "-" for futures
-  pcExpDate = 4,     // dd.mm.yyyy
-  pcCode = 5,        // exchange code
-  pcQtty = 6,        // planned quantity
-  pcOpenPrice = 7,   // opening price
-  pcPrice = 8,       // current price
-  pcRubPrice = 9,    // current price in rubles
-  pcVolaty = 10,     // board volatility, percent; "-" for futures
-  pcDays = 11,       // days to expiration
-  pcDelta = 12,      // greeks of the planned quantity
+  pcActive = 0,     // "1": the row takes part in the analytics
+  pcKind = 1,       // "Опцион" or "Фьючерс"
+  pcOptType = 2,    // "Call", "Put", "-"
+  pcStrike = 3,     // display form, "122 500"; "-" for futures
+  pcExpDate = 4,    // dd.mm.yyyy
+  pcCode = 5,       // exchange code
+  pcQtty = 6,       // planned quantity
+  pcOpenPrice = 7,  // opening price
+  pcPrice = 8,      // current price
+  pcRubPrice = 9,   // current price in rubles
+  pcVolaty = 10,    // board volatility, percent; "-" for futures
+  pcDays = 11,      // days to expiration
+  pcDelta = 12,     // greeks of the planned quantity
   pcGamma = 13,
   pcVega = 14,
   pcTheta = 15,
-  pcQttyFact = 16,   // executed quantity
+  pcQttyFact = 16,  // executed quantity
   pcBalance = 17,
-  pcGroup = 18,      // "-1" keeps the row out of the chart parameters
+  pcGroup = 18,  // "-1" keeps the row out of the chart parameters
 };
 inline constexpr int kPortfelColumnCount = 19;
 

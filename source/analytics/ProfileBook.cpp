@@ -52,9 +52,10 @@ void ProfileBook::AddOptions(const std::vector<AgrRow>& rows) {
 }
 
 int ProfileBook::FindOption(const AgrRow& r) const {
-  const auto found = std::lower_bound(
-      options_.begin(), options_.end(), KeyOf(r),
-      [](const Option& o, const OptionKey& key) { return OptionKey{o.days, o.K, o.vol} < key; });
+  const auto found = std::lower_bound(options_.begin(), options_.end(), KeyOf(r),
+                                      [](const Option& o, const OptionKey& key) {
+                                        return OptionKey{o.days, o.K, o.vol} < key;
+                                      });
   return static_cast<int>(found - options_.begin());
 }
 
@@ -87,8 +88,7 @@ void ProfileBook::ValueOptions(Currency F, Currency rate, int daysPerYear) {
   }
 }
 
-double ProfileBook::RowPL(const Row& r, const TAgrSide& call, const TAgrSide& put,
-                          double x) const {
+double ProfileBook::RowPL(const Row& r, const TAgrSide& call, const TAgrSide& put, double x) const {
   if (!r.optionPL) {
     // A mini futures point is a tenth of the contract at a hundredth of the price.
     if (r.mini) return (x / 10 - 10 * r.putAve) * r.putPos + (x / 10 - 10 * r.callAve) * r.callPos;

@@ -65,8 +65,8 @@ TPriceAxis GetPriceAxis(std::string_view baseCode, Currency centre, Currency Lef
 
 TProfileSeries MakeExpPL(const PortfolioHost& card, const StringGrid& portfel, TValuationDay Day,
                          Currency MiddleStrike, Currency LeftZoom, Currency RightZoom,
-                         const TOptTableRec& OptTableRec, DateTime WhatIfDate,
-                         double VolatyOffset, double HvVolatyOffset) {
+                         const TOptTableRec& OptTableRec, DateTime WhatIfDate, double VolatyOffset,
+                         double HvVolatyOffset) {
   TProfileSeries out;
   const TPriceAxis axis =
       GetPriceAxis(card.BaName(), MiddleStrike, LeftZoom, RightZoom, card.ChartStep());

@@ -54,7 +54,7 @@ TPriceAxis GetPriceAxis(std::string_view baseCode, Currency centre, Currency Lef
 // and vega come in rubles. Throws ConvertError as MakeAgrTable does.
 TProfileSeries MakeExpPL(const PortfolioHost& card, const StringGrid& portfel, TValuationDay Day,
                          Currency MiddleStrike, Currency LeftZoom, Currency RightZoom,
-                         const TOptTableRec& OptTableRec, DateTime WhatIfDate,
-                         double VolatyOffset, double HvVolatyOffset);
+                         const TOptTableRec& OptTableRec, DateTime WhatIfDate, double VolatyOffset,
+                         double HvVolatyOffset);
 
 }  // namespace varnelle

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "NumberFormat.h"
@@ -9,53 +10,58 @@
 
 namespace varnelle {
 
+using namespace shown_detail;
+
 namespace {
 
 constexpr int kGeneralPrecision = 15;
 constexpr int kMaxPrecision = 17;  // the clamps of FormatFixed
 constexpr int kMaxDigits = 18;
-constexpr int kMaxPower = 22;  // the largest power of ten a double holds exactly
-// Closer than this to a power of ten, the text's exponent (taken at 17 digits) and ours may
-// disagree; such values take the text's own route.
-constexpr double kNearPower = 1e-15;
-
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPow10Minus[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                  1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
 double Pow10(int n) {
-  return n >= 0 ? kPow10[n] : 1 / kPow10[-n];
+  return n >= 0 ? kPow10[n] : kPow10Minus[-n];
 }
 
 bool NearPower(double a, int n) {
-  return std::fabs(a / Pow10(n) - 1) < kNearPower;
+  return std::fabs(a - Pow10(n)) < Pow10(n) * kNearPower;
 }
 
 // Decimal exponent of a > 0, empty when the value is too close to a power of ten to tell.
 std::optional<int> Exponent(double a) {
-  int e = static_cast<int>(std::floor(std::log10(a)));
-  if (e < -kMaxPower || e >= kMaxPower) return std::nullopt;
-  if (a >= Pow10(e + 1)) ++e;
-  if (a < Pow10(e)) --e;
-  if (e < -kMaxPower || e >= kMaxPower || NearPower(a, e) || NearPower(a, e + 1))
+  int e = 0;
+  if (a >= 1) {
+    while (e < kMaxPower && a >= kPow10[e + 1]) ++e;
+  } else {
+    while (e > -kMaxPower && a < kPow10Minus[-e]) --e;
+  }
+  if (e <= -kMaxPower || e >= kMaxPower || NearPower(a, e) || NearPower(a, e + 1))
     return std::nullopt;
   return e;
 }
 
-// a >= 0 rounded at `decimals` decimals, a half going up, decided on the exact product of
-// a and the power of ten (fma gives its rounding error); empty outside the exact range.
+// Whether the exact a * scale, of which p < 2^52 is the rounded product, reaches the half.
+// Its rounding error (fma) is at most half an ulp of p, a quarter here: a fraction below a
+// quarter cannot reach the half, and above it fraction - 0.5 is exact, so the sum has the
+// exact sum's sign.
+bool ReachesHalf(double a, double scale, double p) {
+  const double fraction = p - static_cast<double>(static_cast<std::int64_t>(p));
+  if (fraction < 0.25) return false;
+  return (fraction - 0.5) + std::fma(a, scale, -p) >= 0;
+}
+
+// a >= 0 rounded at `decimals` decimals, a half going up, decided on the exact product of a
+// and the power of ten; empty outside the range where that product can be held.
 std::optional<double> RoundAt(double a, int decimals) {
   if (decimals < 0 || decimals > kMaxPower) return std::nullopt;
+  double rounded = 0;
+  if (RoundAwayFromHalf(a, decimals, rounded)) return rounded;
   const double scale = kPow10[decimals];
   const double p = a * scale;
   if (!(p < 0x1p52)) return std::nullopt;
-  const double error = std::fma(a, scale, -p);
-  const double whole = std::floor(p);
-  const double fraction = p - whole;  // exact below 2^52
-  // The error is at most half an ulp of p, a quarter here, so below a quarter the half is
-  // out of reach; above it fraction - 0.5 is exact and the sum has the exact sum's sign.
-  const bool up = fraction >= 0.25 && (fraction - 0.5) + error >= 0;
-  return (whole + (up ? 1 : 0)) / scale;
+  return (static_cast<double>(static_cast<std::int64_t>(p)) + ReachesHalf(a, scale, p)) / scale;
 }
 
 double Signed(double magnitude, double value) {
@@ -64,7 +70,7 @@ double Signed(double magnitude, double value) {
 
 }  // namespace
 
-double ShownFixed(double value, int digits, int precision) {
+double shown_detail::ShownFixedCareful(double value, int digits, int precision) {
   if (!std::isfinite(value) || value == 0) return 0;
   digits = std::clamp(digits, 0, kMaxDigits);
   precision = std::clamp(precision, 1, kMaxPrecision);

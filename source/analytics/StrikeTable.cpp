@@ -15,17 +15,17 @@ namespace varnelle {
 namespace {
 
 constexpr std::array<std::string_view, kAgrColumnCount> kTitles = {
-    "N п/п", "IV",    "P",         "Theta",     "Vega",  "Gamma", "Delta",
-    "Position", "Ave price", "Put",  "Strike", "Call",  "Ave price", "Position",
-    "Delta", "Gamma", "Vega",  "Theta", "P",     "Exp. Date", "Mini"};
+    "N п/п",    "IV",        "P",    "Theta",  "Vega", "Gamma",     "Delta",
+    "Position", "Ave price", "Put",  "Strike", "Call", "Ave price", "Position",
+    "Delta",    "Gamma",     "Vega", "Theta",  "P",    "Exp. Date", "Mini"};
 
 // Column of each figure on the put and on the call side.
 struct SideColumns {
   int price, delta, gamma, vega, theta, position, avePrice;
 };
-constexpr SideColumns kPutColumns{acPutPrice, acPutDelta, acPutGamma, acPutVega,
+constexpr SideColumns kPutColumns{acPutPrice, acPutDelta,    acPutGamma,   acPutVega,
                                   acPutTheta, acPutPosition, acPutAvePrice};
-constexpr SideColumns kCallColumns{acCallPrice, acCallDelta, acCallGamma, acCallVega,
+constexpr SideColumns kCallColumns{acCallPrice, acCallDelta,    acCallGamma,   acCallVega,
                                    acCallTheta, acCallPosition, acCallAvePrice};
 
 std::string Greek(double value) {
@@ -59,7 +59,8 @@ void WriteFutures(StringGrid& Sg, const AgrRow& r) {
 
 void WriteOption(StringGrid& Sg, const AgrRow& r, const BlackExpiry& expiry) {
   const BlackCalculator model(expiry, r.K, r.vol);
-  for (const auto& [cols, paper] : {std::pair{kPutColumns, pPutOption}, {kCallColumns, pCallOption}}) {
+  for (const auto& [cols, paper] :
+       {std::pair{kPutColumns, pPutOption}, {kCallColumns, pCallOption}}) {
     const TAgrSide side = ModelSide(model, paper);
     Sg.SetCell(cols.price, r.row, FormatGrouped(side.Price, kAgrPriceDigits, kAgrPricePrecision));
     WriteGreeks(Sg, r.row, cols, side);

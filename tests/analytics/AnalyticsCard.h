@@ -81,7 +81,8 @@ inline void AddBoardLine(AnalyticsCard& card, const BoardLine& line) {
 
 // The board the portfolio tests value against; the underlying stands at 100 000.
 inline void FillTestBoard(AnalyticsCard& card) {
-  AddBoardLine(card, {"100000", kExpiry, "3200", "3220", "3210", "3180", "3200", "3190", "20,4567"});
+  AddBoardLine(card,
+               {"100000", kExpiry, "3200", "3220", "3210", "3180", "3200", "3190", "20,4567"});
   AddBoardLine(card, {"105000", kExpiry, "1510", "1530", "1520", "6470", "6490", "6480", "21,1"});
   // Quoted below its intrinsic value: the theta floor makes a long put's decay positive.
   AddBoardLine(card, {"122500", kExpiry, "10", "20", "15", "22470", "22490", "22480", "30"});
@@ -132,8 +133,8 @@ inline void FillPortfel(StringGrid& grid, const std::vector<Position>& rows) {
   grid.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (int i = 1; i <= static_cast<int>(rows.size()); ++i) {
     const Position& p = rows[i - 1];
-    grid.SetRowCells(i, {p.active, p.kind, p.type, p.strike, p.exp, p.code, p.qtty, p.open, "",
-                         "", "", "", "", "", "", "", p.fact, "0", p.group});
+    grid.SetRowCells(i, {p.active, p.kind, p.type, p.strike, p.exp, p.code, p.qtty, p.open, "", "",
+                         "", "", "", "", "", "", p.fact, "0", p.group});
   }
 }
 

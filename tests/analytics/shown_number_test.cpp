@@ -18,8 +18,8 @@ namespace {
 struct Form {
   int digits, precision;
 };
-constexpr Form kForms[] = {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {2, 15}, {3, 15},
-                           {4, 15}, {0, 1}, {6, 17}, {18, 15}};
+constexpr Form kForms[] = {{0, 7},  {1, 7},  {2, 7}, {3, 7},  {2, 15},
+                           {3, 15}, {4, 15}, {0, 1}, {6, 17}, {18, 15}};
 
 double ViaText(double value, const Form& f) {
   return StringToFloat(FormatFixed(value, f.digits, f.precision));
@@ -36,9 +36,25 @@ void ExpectSameAsText(double value) {
 }
 
 std::vector<double> Edges() {
-  std::vector<double> values = {0.125, 2.5, 1234567.5, 0.0625, 2.675, 1.005, 0.5, 0.05,
-                                999999.95, 9999999.5, 99999.995, 0.0005, 0.00049999999999999,
-                                123456.78, 12345678.9, 1e15, 1e22, 1e23, 1e-7};
+  std::vector<double> values = {0.125,
+                                2.5,
+                                1234567.5,
+                                0.0625,
+                                2.675,
+                                1.005,
+                                0.5,
+                                0.05,
+                                999999.95,
+                                9999999.5,
+                                99999.995,
+                                0.0005,
+                                0.00049999999999999,
+                                123456.78,
+                                12345678.9,
+                                1e15,
+                                1e22,
+                                1e23,
+                                1e-7};
   // Exact binary halves of every decimal the forms round at, and their neighbours.
   for (int d = 0; d <= 6; ++d)
     for (int k = 0; k < 200; ++k) {
@@ -82,9 +98,9 @@ TEST(ShownNumber, DecimalLikeValuesOfPricesReadBackAsTheirText) {
 }
 
 TEST(ShownNumber, WhatIsNotFiniteShowsAsZero) {
-  for (double value : {std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()}) {
+  for (double value :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     EXPECT_EQ(ShownFixed(value, 2, 7), 0);
     EXPECT_EQ(ShownGeneral(value), 0);
   }

@@ -1,0 +1,195 @@
+#include "StrategyItem.h"
+
+#include <filesystem>
+
+#include "CommonLibUnt.h"
+#include "ContractCodes.h"
+#include "Errors.h"
+#include "NumberFormat.h"
+#include "PortfolioOperations.h"
+
+namespace varnelle {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
+TStrategyItem::TStrategyItem(CardOwner& owner) : owner_(owner) {
+  FMainTimer.setInterval(kMainTimerMs);
+  FStatusTimer.setInterval(kStatusTimerMs);
+  QObject::connect(&FMainTimer, &QTimer::timeout, [this] { TimerMainTimer(); });
+  QObject::connect(&FStatusTimer, &QTimer::timeout, [this] { TimerStatusTimer(); });
+}
+
+TStrategyItem::~TStrategyItem() {
+  StopDde();
+}
+
+void TStrategyItem::Init(const std::string& ACardName, const std::string& ASettingsFile) {
+  FCardName = ACardName;
+  FSettingsFile = ASettingsFile;
+  SetInitialState();
+  StrategySetting = std::make_unique<TStrategySetting>(GetClock(), FCardState);
+  for (const std::string& problem : StrategySetting->Init(FSettingsFile))
+    LogMsg(kSettingsSource, problem);
+  StrategyManager = std::make_unique<TStrategyManager>(*this);
+  // Without a working folder there is no strategy folder to read: the card stays inert.
+  const bool working = !GetWorkingDirectory().empty();
+  if (working) StrategyManager->Init();
+  TakeSettings();
+  if (StrategySetting->Values().StartDde) StartDde();
+  FMainTimer.start();
+  FStatusTimer.start();
+  if (!working) return;
+
+  FillStrikeList();
+  LoadCardFiles();
+  FormatOrderListTable(FGridOrderList);
+  UpdateStatusBar(" " + FormatDateTime(FCurrentDate), 0);
+  FView.WhatIfDate = FCurrentDate + std::chrono::days(RoundToInt64(GetWhatIfDay()));
+  SetSelectedTrader(0);
+  FInitFlag = true;
+  FView.Caption = StrategySetting->Values().WorkBook;
+  LoadChartData();
+  FApplicationLoaded = true;
+  RefreshAll(false);
+}
+
+void TStrategyItem::SetInitialState() {
+  const DateTime now = GetClock().Now();
+  FDtCandlesDde = FDtOptDescDde = FDtPositionDde = MakeDateTime(DateOf(now), 0, 1);
+  FCurrentDate = now;
+  FActiveOptDescFile = kLiveBoardFile;
+  FApplicationLoaded = FRefreshProcedurePerformed = FInitFlag = false;
+  FChartsLoading = IsPortfelPacking = FPortfelListLoaded = FBoardFileDamaged = false;
+  SimulationUpdatePeriod = SimulationUpdatePeriodCharts = 0;
+  FView.MainPage = FView.PortfelPage = FView.OptionDescPage = 0;
+}
+
+void TStrategyItem::TakeSettings() {
+  const TStrategySettingValues& v = StrategySetting->Values();
+  FChartStep = v.ChartStep;
+  FRate = v.Rate;
+  FBaName = v.OptPrefix;
+  FCardState.RubKoef = GetPriceStep(*this, FBaName).ToDouble();
+  FPriceDigits = GetPriceDigits(FBaName);
+}
+
+void TStrategyItem::FillStrikeList() {
+  const TStrategySettingValues& v = StrategySetting->Values();
+  try {
+    FView.Strikes = FillStrikes(v.FirstStrike, v.StrikeStep, v.LastStrike);
+  } catch (const std::invalid_argument& e) {
+    FView.Strikes.clear();
+    LogMsg(kSettingsSource, e.what());
+  }
+}
+
+// A damaged board or position file is logged and left on disk: the card opens without it,
+// and Close does not write the empty grid over it.
+void TStrategyItem::LoadCardFiles() {
+  const std::string board = StrategyFolder() + kLiveBoardFile;
+  if (Exists(board)) {
+    try {
+      LoadStringGrid(FGridOptionDesk, board);
+      FActiveOptDescFile = kLiveBoardFile;
+    } catch (const std::exception& e) {
+      FBoardFileDamaged = true;
+      LogMsg(kDataLoader, e.what());
+    }
+  }
+  const std::string positions = StrategyFolder() + kPositionFile;
+  if (!Exists(positions)) return;
+  try {
+    LoadStringGrid(FGridStatusTable, positions);
+  } catch (const std::exception& e) {
+    FGridStatusTable.SetColCount(1);
+    LogMsg(kDataLoader, e.what());
+    return;
+  }
+  if (FGridStatusTable.ColCount() != 14) return;
+  FGridStatusTable.SetColCount(15);
+  FGridStatusTable.SetColWidth(14, 30);
+  FGridStatusTable.SetCell(14, 0, "Кол-во факт.");
+}
+
+void TStrategyItem::LoadChartData() {
+  FChartsLoading = true;
+  try {
+    if (CandleDdeFeed) CandleDdeFeed->InitChart();
+  } catch (const std::exception&) {
+    LogMsg(kDataLoader, "Ошибка при получении и обработке данных");
+  }
+  FChartsLoading = false;
+}
+
+std::string TStrategyItem::StrategyFolder() const {
+  return StrategyManager ? StrategyManager->GetSettingsPath() : std::string();
+}
+
+void TStrategyItem::Activate() {
+  FUnitActivated = true;
+  UpdateStatusBar("", 1);
+  UpdateStatusBar("", 2);
+  UpdateStatusLine();
+  owner_.SetSelectedStrategyId(FActiveTrader);
+}
+
+void TStrategyItem::Deactivate() {
+  FUnitActivated = false;
+}
+
+void TStrategyItem::UpdateStatusBar(const std::string& Msg, int Index) {
+  if (FUnitActivated) owner_.SetStatusPanel(Index, Msg);
+}
+
+void TStrategyItem::Close() {
+  SetSimulationClock(nullptr);
+  FMainTimer.stop();
+  FStatusTimer.stop();
+  if (FInitFlag) SaveOnClose();
+  StopDde();
+  owner_.SetStatusPanel(3, "");
+  StrategyManager.reset();
+  StrategySetting.reset();
+  FInitFlag = FApplicationLoaded = false;
+}
+
+void TStrategyItem::SaveOnClose() {
+  const std::string folder = StrategyFolder();
+  if (StrategySetting->Values().SaveToFile && !SimulationMode()) SavePortfels();
+  if (FGridOptionDesk.ColCount() > 1 && FGridOptionDesk.RowCount() > 2 && !SimulationMode() &&
+      FActiveOptDescFile == kLiveBoardFile && !FBoardFileDamaged)
+    TrySave(kLiveBoardFile, [&] { SaveStringGrid(FGridOptionDesk, folder + kLiveBoardFile); });
+  if (FGridStatusTable.ColCount() > 1 && FGridStatusTable.RowCount() > 1)
+    TrySave(kPositionFile, [&] { SaveStringGrid(FGridStatusTable, folder + kPositionFile); });
+  TrySave("PortfelList.txt", [&] { StrategyManager->SavePortfelList(); });
+  for (const std::string& problem : StrategySetting->SaveSettings())
+    LogMsg(kSettingsSource, problem);
+}
+
+// Only strategies that already have a file get one: a strategy never saved stays so.
+void TStrategyItem::SavePortfels() {
+  TTrader* active = GetActiveTrader();
+  if (active) CopyGrid(FGridPortfel, active->GridPortfel);
+  for (const auto& trader : StrategyManager->GetTraders()) {
+    const std::string file = StrategyManager->PortfelFileName(trader->FTraderName);
+    if (Exists(file)) TrySave(file, [&] { SaveStringGrid(trader->GridPortfel, file); });
+  }
+}
+
+// One file that cannot be written must not keep the others from being saved.
+void TStrategyItem::TrySave(const std::string& what, const std::function<void()>& save) {
+  try {
+    save();
+  } catch (const std::exception& e) {
+    LogMsg(kDataLoader, "Ошибка при сохранении \"" + what + "\": " + e.what());
+  }
+}
+
+}  // namespace varnelle

@@ -1,0 +1,262 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CandleDdeFeed.h"
+#include "CandleFeedHost.h"
+#include "CardOwner.h"
+#include "CardState.h"
+#include "EventLog.h"
+#include "InstrumentSettings.h"
+#include "OptChartParam.h"
+#include "OptTable.h"
+#include "OptionBoardHost.h"
+#include "OptionDescDdeFeed.h"
+#include "PortfolioHost.h"
+#include "ProfitProfile.h"
+#include "StrategyListHost.h"
+#include "StrategyManager.h"
+#include "TableManager.h"
+
+namespace varnelle {
+
+// A minute of the underlying-asset chart as the candle feed hands it over.
+struct TBaseActivePoint {
+  double Price = 0;
+  double Volatility = 0;
+  std::string Label;
+  bool AddBars = false;
+};
+
+// The underlying-asset chart's points until its chart controller takes them over.
+class TBaseActiveSeries : public CandleChartSink {
+ public:
+  void AddPoint(double Price, double Volatility, const std::string& ALabel, bool AddBars) override {
+    Points.push_back({Price, Volatility, ALabel, AddBars});
+  }
+  std::vector<TBaseActivePoint> Points;
+};
+
+// What the card's window shows and the trader sets there; the window binds to it.
+struct TCardView {
+  int MainPage = 0;        // pc: 0 analysis, 1 charts, 2 option board, 3 client positions
+  int PortfelPage = 0;     // pc2: 0 portfolio, 1 balance, 2 orders, ...
+  int OptionDescPage = 0;  // pcOptionDesc: 0 smile, 1 open interest, 2 board grid
+  bool ShowRuble = false;  // chkShowRuble
+  DateTime WhatIfDate{};   // the what-if date field
+  double ZigZagVolaty = 0;
+  double ZigZagTime = 0;
+  DeltaHedgerControls DeltaHedger;
+  bool PositionEditEnabled = false;   // add, edit and delete position buttons
+  bool RobotSwitchesEnabled = false;  // delta hedger and market maker switches
+  std::vector<std::string> Strikes;   // strike list of the position entry panel
+  std::string Summary;                // lbSummary
+  std::string Caption;
+  // Profiles: series 1 at expiration, 2 at the what-if date, 3 today.
+  TProfileSeries ExpProfile;
+  TProfileSeries WhatIfProfile;
+  TProfileSeries TodayProfile;
+  TBaseActiveSeries BaseActive;
+};
+
+// The strategy card of one underlying: its settings, strategy list, board and candle
+// intake, the refresh cycle of the analytics and the files kept between runs. Timers call
+// the public handlers; tests call them directly on a manual clock.
+class TStrategyItem : public PortfolioHost,
+                      public OptionBoardHost,
+                      public CandleFeedHost,
+                      public StrategyListHost {
+ public:
+  static constexpr const char* kDataLoader = "Загрузчик данных";
+  static constexpr const char* kAnalysis = "Анализ позиций";
+  static constexpr const char* kSettingsSource = "Параметры инструмента";
+  static constexpr const char* kLiveBoardFile = "DescArray_1.txt";
+  static constexpr const char* kPositionFile = "FortsPosition.txt";
+  static constexpr int kMainTimerMs = 15000;
+  static constexpr int kStatusTimerMs = 3000;
+
+  explicit TStrategyItem(CardOwner& owner);
+  ~TStrategyItem() override;
+  TStrategyItem(const TStrategyItem&) = delete;
+  TStrategyItem& operator=(const TStrategyItem&) = delete;
+
+  // Throws FileError when the strategy list is missing or damaged; the card is then not
+  // to be shown, and nothing is subscribed or saved.
+  void Init(const std::string& ACardName, const std::string& ASettingsFile);
+  void Close();
+  void Activate();
+  void Deactivate();
+  void StartDde();
+  void StopDde();
+
+  void TimerMainTimer();
+  void TimerStatusTimer();
+  void RefreshAll(bool ForceUpdate);
+  void UpdateCharts();
+  void ShowGreeksSummary();
+  void SetSelectedTrader(int Id);
+  void UpdatePostionTable();
+  void UpdateStatusBar(const std::string& Msg, int Index);
+
+  double GetBaseValue(bool AFuturesMini) const override;
+  double GetLastBasePrice(bool AFuturesMini);
+  bool GetDataStreamSyncStatus();
+  DateTime GetCurrentTime() const;
+  Date GetCurrentDate() const { return DateOf(GetCurrentTime()); }
+
+  // The replay's clock while one runs (SimulationMode), nullptr to end it.
+  void SetSimulationClock(const Clock* replay);
+
+  TTrader* GetActiveTrader() const;
+  int GetActiveTraderId() const { return FActiveTrader; }
+  TStrategyManager* GetStrategyManager() const { return StrategyManager.get(); }
+  TStrategySetting* GetSettings() const { return StrategySetting.get(); }
+  const TOptTableRec& GetOptTableRec() const { return FOptTableRec; }
+  const TOptChartParam& GetOptChartParam() const { return FOptChartParam; }
+  const EventLog& GetEventLog() const { return FEventLog; }
+  TCardView& View() { return FView; }
+  CardState& GetCardState() { return FCardState; }
+  const TOptionDescDdeFeed* OptionDescFeed() const { return OptionDescDdeFeed.get(); }
+  const TCandleDdeFeed* CandleFeed() const { return CandleDdeFeed.get(); }
+  bool IsApplicationLoaded() const { return FApplicationLoaded; }
+  bool IsRefreshProcedurePerformed() const { return FRefreshProcedurePerformed; }
+  bool IsDdeStarted() const { return FDdeStarted; }
+  const std::string& ActiveOptDescFile() const { return FActiveOptDescFile; }
+  // A board loaded from the archive replaces the live one: "DescArray_1.txt" is then kept
+  // as it was at close.
+  void SetActiveOptDescFile(const std::string& name) { FActiveOptDescFile = name; }
+  DateTime DtCandlesDde() const { return FDtCandlesDde; }
+  DateTime DtOptDescDde() const { return FDtOptDescDde; }
+  std::string StrategyFolder() const;
+
+  StringGrid& GridOptionDeskMut() { return FGridOptionDesk; }
+  StringGrid& GridCandleSeries() { return FGridCandleSeries; }
+  StringGrid& GridStatusTable() { return FGridStatusTable; }
+  StringGrid& GridOrderList() { return FGridOrderList; }
+  StringGrid& GridPivot() { return FGridPivotPosition; }
+
+  // Replay throttling of the profiles: they are rebuilt every (period + 1)-th cycle.
+  int SimulationUpdatePeriod = 0;
+  bool IsPortfelPacking = false;
+
+  // ContractCatalogHost, PortfolioHost
+  const StringGrid& GridOptionDesk() const override { return FGridOptionDesk; }
+  double PriceStep() const override;
+  const Clock& GetClock() const override { return owner_.GetClock(); }
+  std::string BaName() const override { return FBaName; }
+  int PriceDigits() const override { return FPriceDigits; }
+  double RubKoef() const override { return FCardState.RubKoef; }
+  int DaysOfYear() const override { return 365; }
+  double Rate() const override { return FRate; }
+  double ChartStep() const override { return FChartStep; }
+  bool ShowRuble() const override { return FView.ShowRuble; }
+  bool SimulationMode() const override { return replay_ != nullptr; }
+  DateTime SimulationCurrentTime() const override;
+  DateTime CurrentDate() const override { return FCurrentDate; }
+  TMarketSession Session() const override { return owner_.GetMarketSession(); }
+
+  // OptionBoardHost, CandleFeedHost
+  bool IsChartsLoading() const override { return FChartsLoading; }
+  bool InitFlag() const override { return FInitFlag; }
+  bool SaveOptionBoardArchive() const override;
+  bool WorkingWeekend() const override { return owner_.WorkingWeekend(); }
+  std::string DirectoryArchive() const override;
+  double GetBaseValue() const override { return GetBaseValue(false); }
+  void SetDtOptDescDde(DateTime moment) override { FDtOptDescDde = moment; }
+  std::string GetOptionPrefix() const override { return FBaName; }
+  const TOptionDescDdeFeed* GetOptionDescDdeFeed() const override {
+    return OptionDescDdeFeed.get();
+  }
+  CandleChartSink& BaseActiveChart() override { return FView.BaseActive; }
+  void SetBaseActiveValue(double value) override;
+  void SetDtCandlesDde(DateTime moment) override { FDtCandlesDde = moment; }
+  void LogMsg(const std::string& AType, const std::string& AMessage) override;
+
+  // StrategyListHost
+  std::string GetWorkingDirectory() const override;
+  std::string GetDataFolder() const override;
+  bool GetLoadFromFile() const override;
+  double GetWhatIfDay() const override;
+  std::string GetBaseSecurity() const override;
+  DeltaHedgerControls GetDeltaHedgerControls() const override { return FView.DeltaHedger; }
+  void SetDeltaMiniFutures(bool ticked) override { FView.DeltaHedger.mini = ticked; }
+  void SetDeltaHedgerDeltaDev(double value) override { FView.DeltaHedger.deviation = value; }
+  void SetDeltaHedgerQtty(int value) override { FView.DeltaHedger.qtty = value; }
+  double GetZigZagVolaty() const override { return FView.ZigZagVolaty; }
+  double GetZigZagTime() const override { return FView.ZigZagTime; }
+  StringGrid& GridPortfel() override { return FGridPortfel; }
+  const StringGrid& GridPivotPosition() const override { return FGridPivotPosition; }
+  void SetPortfelListLoaded() override { FPortfelListLoaded = true; }
+  void StrategyListChanged() override;
+  Prompt& GetPrompt() override { return owner_.GetPrompt(); }
+
+ private:
+  void SetInitialState();
+  void TakeSettings();
+  void FillStrikeList();
+  void LoadCardFiles();
+  void LoadChartData();
+  void SubscribeFeeds(const std::string& workBook);
+  void Subscribe(const std::string& topic, TTableChangeEvent handler);
+  void UpdateStatusLine();
+  void SaveOnClose();
+  void SavePortfels();
+  void TrySave(const std::string& what, const std::function<void()>& save);
+  double ShiftedVolaty(const TTrader& t) const;
+  DateTime ShiftedWhatIf(const TTrader& t) const;
+  bool ChartsDue(bool ForceUpdate);
+  void DrawProfiles(const TTrader& t);
+  double CandleNumber(int col, int row);
+
+  CardOwner& owner_;
+  const Clock* replay_ = nullptr;
+  std::string FCardName;
+  std::string FSettingsFile;
+  CardState FCardState;
+  TCardView FView;
+  EventLog FEventLog;
+  std::unique_ptr<TStrategySetting> StrategySetting;
+  std::unique_ptr<TStrategyManager> StrategyManager;
+  std::unique_ptr<TOptionDescDdeFeed> OptionDescDdeFeed;
+  std::unique_ptr<TCandleDdeFeed> CandleDdeFeed;
+
+  StringGrid FGridOptionDesk{kBoardColumns, 2, 0, 1};
+  StringGrid FGridCandleSeries{9, 2, 0, 1};
+  StringGrid FGridStatusTable{15, 2, 0, 1};
+  StringGrid FGridPortfel{kPortfelColumns, 2, 0, 1};
+  StringGrid FGridPivotPosition{kAgrColumnCount, 2, 0, 1};
+  StringGrid FGridOrderList{15, 2, 0, 1};
+
+  TOptTableRec FOptTableRec;
+  TOptChartParam FOptChartParam;
+  int FActiveTrader = 0;
+  bool FApplicationLoaded = false;
+  bool FRefreshProcedurePerformed = false;
+  bool FUnitActivated = false;
+  bool FDdeStarted = false;
+  bool FInitFlag = false;
+  bool FChartsLoading = false;
+  bool FPortfelListLoaded = false;
+  bool FBoardFileDamaged = false;  // kept on disk for the trader to look at
+  int SimulationUpdatePeriodCharts = 0;
+  DateTime FDtCandlesDde{};
+  DateTime FDtOptDescDde{};
+  DateTime FDtPositionDde{};  // set by the client position table once it is taken in
+  DateTime FCurrentDate{};
+  std::string FActiveOptDescFile = kLiveBoardFile;
+  std::string FBaName;
+  int FPriceDigits = 0;
+  double FChartStep = 0;
+  double FRate = 0;
+  QTimer FMainTimer;
+  QTimer FStatusTimer;
+};
+
+// "D: fact  (plan)     G: ..." of a strategy's totals.
+std::string GreeksSummaryText(const TOptTableRec& rec);
+
+}  // namespace varnelle

@@ -1,0 +1,173 @@
+#include <cmath>
+
+#include "CommonLibUnt.h"
+#include "Errors.h"
+#include "ExpDays.h"
+#include "NumberFormat.h"
+#include "StrategyItem.h"
+#include "StrikeTable.h"
+#include "StringUtils.h"
+
+namespace varnelle {
+
+namespace {
+
+std::string Item(const char* name, const std::string& fact, const std::string& plan) {
+  return std::string(name) + fact + "  (" + plan + ")";
+}
+
+std::string Money(double value) {
+  return FormatGrouped(value, 2);
+}
+
+}  // namespace
+
+std::string GreeksSummaryText(const TOptTableRec& r) {
+  const char* gap = "     ";
+  return Item("D: ", Money(r.DeltaFact), Money(r.DeltaPlan)) + gap +
+         Item("G: ", FormatGeneral(r.GammaFact), FormatGeneral(r.GammaPlan)) + gap +
+         Item("V: ", Money(r.VegaFact), Money(r.VegaPlan)) + gap +
+         Item("T: ", Money(r.ThetaFact), Money(r.ThetaPlan)) + gap +
+         Item("GF: ", Money(r.GammaFactorFact), Money(r.GammaFactorPlan)) + gap +
+         Item("Nv: ", Money(r.NvFact), Money(r.NvPlan)) + gap +
+         Item("PROFIT: ", Money(r.ProfitFact), Money(r.ProfitPlan));
+}
+
+// The robots of each strategy run ahead of the analytics here once they exist.
+void TStrategyItem::RefreshAll(bool ForceUpdate) {
+  if (!FApplicationLoaded || FGridOptionDesk.RowCount() <= 2 || IsPortfelPacking) return;
+  const TTrader* t = GetActiveTrader();
+  if (!t) return;
+  const double hv = ShiftedVolaty(*t);
+  try {
+    FOptTableRec = FillOptTable(*this, FGridPortfel, DaysOfYear(), FRate, hv, true);
+    ShowGreeksSummary();
+    MakeAgrTable(*this, FGridPortfel, FGridPivotPosition, "", Currency::FromInt(-1), vdToday,
+                 ShiftedWhatIf(*t), FCardState.VolatyOffset, hv);
+  } catch (const std::exception& e) {
+    LogMsg(kAnalysis, std::string("Ошибка при расчете портфеля: ") + e.what());
+  }
+  if (FView.MainPage == 0 && ChartsDue(ForceUpdate)) UpdateCharts();
+  UpdateStatusLine();
+  FRefreshProcedurePerformed = true;
+}
+
+// A replay steps faster than the profiles can be drawn, so they skip cycles.
+bool TStrategyItem::ChartsDue(bool ForceUpdate) {
+  if (!SimulationMode()) return true;
+  ++SimulationUpdatePeriodCharts;
+  if (!ForceUpdate && SimulationUpdatePeriodCharts <= SimulationUpdatePeriod) return false;
+  SimulationUpdatePeriodCharts = 0;
+  return true;
+}
+
+double TStrategyItem::ShiftedVolaty(const TTrader& t) const {
+  if (t.FZigzagActive == 1) return t.FZigzagVolaty;
+  return StrategySetting ? StrategySetting->Values().HvVolatyOffset : 0;
+}
+
+DateTime TStrategyItem::ShiftedWhatIf(const TTrader& t) const {
+  if (t.FZigzagActive == 1) return FView.WhatIfDate + std::chrono::hours(t.FZigzagTime);
+  return FView.WhatIfDate;
+}
+
+void TStrategyItem::ShowGreeksSummary() {
+  FView.Summary = GreeksSummaryText(FOptTableRec);
+}
+
+void TStrategyItem::UpdateCharts() {
+  const TTrader* t = GetActiveTrader();
+  if (!t) return;
+  try {
+    FOptChartParam = varnelle::GetOptChartParam(*this, FGridPortfel, pOption);
+    DrawProfiles(*t);
+  } catch (const std::exception& e) {
+    LogMsg(kAnalysis, std::string("Ошибка при построении графиков: ") + e.what());
+  }
+}
+
+void TStrategyItem::DrawProfiles(const TTrader& t) {
+  const double hv = ShiftedVolaty(t);
+  const DateTime w = ShiftedWhatIf(t);
+  const TOptChartParam& p = FOptChartParam;
+  const Currency middle =
+      Currency::FromDouble(p.MiddleStrike != 0 ? p.MiddleStrike : GetBaseValue(false));
+  auto profile = [&](TValuationDay day, DateTime whatIf) {
+    return MakeExpPL(*this, FGridPortfel, day, middle, t.FLeftZoom, t.FRightZoom, FOptTableRec,
+                     whatIf, FCardState.VolatyOffset, hv);
+  };
+  if (!FCardState.ShowExpGtaph)
+    FView.ExpProfile = {};
+  else
+    FView.ExpProfile =
+        p.IsCalendar ? profile(vdWhatIf, p.NearestExpDate) : profile(vdExpiration, w);
+  FView.TodayProfile = profile(vdToday, w);
+  const bool whatIfShown =
+      FView.WhatIfDate > CardNow(*this) && (p.IsCalendar || w < p.NearestExpDate);
+  FView.WhatIfProfile = whatIfShown ? profile(vdWhatIf, w) : TProfileSeries{};
+}
+
+TTrader* TStrategyItem::GetActiveTrader() const {
+  if (!StrategyManager || FActiveTrader >= StrategyManager->GetTradersCount()) return nullptr;
+  return &StrategyManager->GetTrader(FActiveTrader);
+}
+
+void TStrategyItem::SetSelectedTrader(int Id) {
+  TTrader* previous = GetActiveTrader();
+  if (!previous || Id < 0 || Id >= StrategyManager->GetTradersCount()) return;
+  const int count = StrategyManager->GetTradersCount();
+  FView.PositionEditEnabled = Id > 0;
+  FView.RobotSwitchesEnabled = Id > 0 && Id < count - 1;
+  CopyGrid(FGridPortfel, previous->GridPortfel);
+  TTrader& next = StrategyManager->GetTrader(Id);
+  if (Id == 0)
+    StrategyManager->CombineStrategyList(FGridPortfel);
+  else
+    CopyGrid(next.GridPortfel, FGridPortfel);
+  FActiveTrader = Id;
+  owner_.SetSelectedStrategyId(Id);
+  RefreshAll(true);
+  SetGridColTitles(FGridPortfel);
+  FView.Caption = StrategySetting->Values().WorkBook + ": " + next.FTraderName;
+}
+
+// The margin line joins here with the client position balance; until then the hook keeps
+// the active strategy's own grid up to date.
+void TStrategyItem::UpdatePostionTable() {
+  if (TTrader* t = GetActiveTrader()) CopyGrid(FGridPortfel, t->GridPortfel);
+}
+
+void TStrategyItem::StrategyListChanged() {
+  if (!GetActiveTrader()) {
+    FActiveTrader = 0;
+    SetSelectedTrader(0);
+  }
+}
+
+// The mini futures trade at a hundredth of the full one's price, in steps of a half point.
+double TStrategyItem::GetBaseValue(bool AFuturesMini) const {
+  const double value = FCardState.BaseValue;
+  if (!AFuturesMini) return value;
+  const double x = value / 100;
+  const double whole = std::floor(x);
+  const double fraction = x - whole;
+  return whole + (fraction < 0.25 ? 0 : fraction < 0.75 ? 0.5 : 1);
+}
+
+double TStrategyItem::GetLastBasePrice(bool AFuturesMini) {
+  if (SimulationMode()) return GetBaseValue(AFuturesMini);
+  if (!AFuturesMini) return CandleNumber(kCandleCloseCol, 1);
+  if (FGridCandleSeries.ColCount() >= 9) return CandleNumber(kCandleMiniCloseCol, 1);
+  return CandleNumber(kCandleCloseCol, 1) / 100;
+}
+
+double TStrategyItem::CandleNumber(int col, int row) {
+  try {
+    return StringToFloat(FGridCandleSeries.Cell(col, row));
+  } catch (const ConvertError& e) {
+    LogMsg(kDataLoader, std::string("Таблица свечей: ") + e.what());
+    return 0;
+  }
+}
+
+}  // namespace varnelle
