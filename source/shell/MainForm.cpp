@@ -1,14 +1,15 @@
 #include "MainForm.h"
 
-#include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
+#include <QTabWidget>
 
+#include "GlobalSettings.h"
+#include "InstrumentManager.h"
+#include "Logger.h"
 #include "ProgramIdentity.h"
-#include "Prompt.h"
-#include "SettingsForm.h"
+#include "StrategyItem.h"
 #include "TableManager.h"
 
 namespace varnelle {
@@ -20,24 +21,40 @@ constexpr std::array<int, TMainForm::kStatusPanelCount> kStatusPanelWidths = {11
 }  // namespace
 
 TMainForm::TMainForm(const QString& programFile, const PokeServerConfig& tableService,
-                     Prompt& prompt, QWidget* parent)
-    : QMainWindow(parent), prompt_(prompt) {
+                     Prompt& prompt, const Clock& clock, const std::string& baseFolder,
+                     QWidget* parent)
+    : QMainWindow(parent), prompt_(prompt), clock_(clock) {
   setObjectName("MainForm");
   setWindowTitle(QString::fromStdString(MainCaption(programFile.toStdString())));
   CreateMenus();
+  CreateToolBar();
+  ConnectMenus();
   CreateStatusBar();
-  auto* centralArea = new QWidget(this);
-  centralArea->setObjectName("CentralArea");
-  setCentralWidget(centralArea);
+  CreateCardPanel();
+  instrumentManager_ = std::make_unique<TInstrumentManager>(*this, baseFolder);
   StartTableService(ProgramNameFromFile(programFile.toStdString()), tableService);
 }
 
-TMainForm::~TMainForm() = default;
+// The cards' windows show the cards, and the cards unsubscribe from the table manager (a
+// child, deleted last): windows first, then the cards.
+TMainForm::~TMainForm() {
+  cardPanel_->blockSignals(true);
+  while (cardPanel_->count() > 0) delete cardPanel_->widget(0);
+  strategyMap_.clear();
+}
+
+void TMainForm::CreateCardPanel() {
+  cardPanel_ = new QTabWidget(this);
+  cardPanel_->setObjectName("CardPanel");
+  cardPanel_->setTabsClosable(true);
+  setCentralWidget(cardPanel_);
+  connect(cardPanel_, &QTabWidget::currentChanged, this, &TMainForm::CardPanelChange);
+  connect(cardPanel_, &QTabWidget::tabCloseRequested, this, &TMainForm::CardTabCloseRequested);
+}
 
 // Without the table service the workstation still opens portfolios and files, so it keeps
 // running; the trader is told why no market data will come.
-void TMainForm::StartTableService(const std::string& programName,
-                                  const PokeServerConfig& config) {
+void TMainForm::StartTableService(const std::string& programName, const PokeServerConfig& config) {
   tableMgr_ = new TTableManager(config, this);
   try {
     tableMgr_->SetDdeName(programName);
@@ -54,6 +71,15 @@ void TMainForm::showEvent(QShowEvent* event) {
   shown_ = true;
   if (!tableServiceFailure_.empty())
     QMetaObject::invokeMethod(this, &TMainForm::ReportTableServiceFailure, Qt::QueuedConnection);
+  FormShow();
+}
+
+// The cards of the last run open while the tab strip is hidden, so it is laid out once.
+void TMainForm::FormShow() {
+  if (!instrumentManager_->SettingFileExists()) return;
+  cardPanel_->hide();
+  instrumentManager_->OpenAll();
+  cardPanel_->show();
 }
 
 void TMainForm::ReportTableServiceFailure() {
@@ -62,78 +88,84 @@ void TMainForm::ReportTableServiceFailure() {
                       "занимающую порт, и перезапустите рабочее место.");
 }
 
+void TMainForm::ExitApplication() {
+  if (!prompt_.AskYesNo(kExitQuestion)) return;
+  instrumentManager_->CloseLastToFirst();
+  FCloseMode = true;
+  close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (FCloseMode) {
+    event->accept();
+    return;
+  }
+  if (!prompt_.AskYesNo(kExitQuestion)) {
+    event->ignore();
+    return;
+  }
+  instrumentManager_->CloseLastToFirst();
+  event->accept();
+}
+
+void TMainForm::CardPanelChange(int index) {
+  if (index < 0 || index >= static_cast<int>(strategyMap_.size())) return;
+  strategyMap_[index]->Activate();
+}
+
+void TMainForm::CardTabCloseRequested(int index) {
+  if (!prompt_.AskYesNo(TInstrumentManager::kCloseQuestion)) return;
+  instrumentManager_->OnCardTabClose(index);
+}
+
+TStrategyItem* TMainForm::ActiveCard() const {
+  const int index = cardPanel_->currentIndex();
+  if (index < 0 || index >= static_cast<int>(strategyMap_.size())) return nullptr;
+  return strategyMap_[index].get();
+}
+
+void TMainForm::LogMsg(const std::string& msg) {
+  if (logger_ != nullptr) logger_->AddMessage(msg);
+}
+
+void TMainForm::ReportError(const std::string& text) {
+  LogMsg("Системный монитор: " + text);
+}
+
+// Its own bound is applied on every call, written or not, as the terminal's messages
+// arrive; other writers keep theirs.
+bool TMainForm::AskSpr(const std::string& text) {
+  if (logger_ == nullptr) return false;
+  MessageLog& log = logger_->Log();
+  const bool written = text != FLastMessage;
+  if (written) {
+    FLastMessage = text;
+    log.InsertLine(LogStamp(clock_.Now()) + " - TransanctionManager: " + text);
+  }
+  if (log.Lines().size() > kLogLines) log.DeleteLastLine();
+  logger_->Refresh();
+  return written;
+}
+
 void TMainForm::SetStatusPanelText(int index, const QString& text) {
   statusPanels_.at(index)->setText(text);
 }
 
-QMenu* TMainForm::AddMenu(const char* objectName, const QString& title,
-                          std::initializer_list<MenuItem> items) {
-  QMenu* menu = menuBar()->addMenu(title);
-  menu->setObjectName(objectName);
-  for (const MenuItem& item : items) {
-    if (item.objectName == nullptr) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(item.text);
-    action->setObjectName(item.objectName);
-    action->setEnabled(item.enabled);
-    action->setVisible(item.visible);
-  }
-  return menu;
+void TMainForm::SetStatusPanel(int index, const std::string& text) {
+  SetStatusPanelText(index, QString::fromStdString(text));
 }
 
-void TMainForm::CreateMenus() {
-  const MenuItem separator;
-  QMenu* tools = AddMenu("mnuTools", "Инструменты",
-                         {{"mnuOpen", "Открыть"},
-                          {"mnuOpenAll", "Открыть все"},
-                          {"mnuSave", "Сохранить"},
-                          {"mnuSaveAll", "Сохранить все"},
-                          {"mnuClose", "Закрыть"},
-                          {"mnuCloseAll", "Закрыть все"},
-                          separator,
-                          {"mnuStartDdeExport", "Запустить DDE экспорт"},
-                          {"mnuStopDdeExport", "Остановить DDE экспорт"},
-                          separator,
-                          {"mnuExit", "Выход"}});
-  connect(tools->findChild<QAction*>("mnuExit"), &QAction::triggered, this, &QWidget::close);
-
-  // Market orders act on the selected strategy, and none is selected yet.
-  AddMenu("mnuTrading", "Торговля",
-          {{"mnuTransactions", "Управление транзанкциями"},
-           {"mnuMarketMaker", "Маркет мейкер"},
-           {.objectName = "mnuClientPositions",
-            .text = "Позиции по клиентским счетам",
-            .visible = false},
-           {.objectName = "mnuBuyMarket", .text = "Купить по рынку", .enabled = false},
-           {.objectName = "mnuSellMarket", .text = "Продать по рынку", .enabled = false}});
-
-  AddMenu("mnuSimulation", "Моделирование",
-          {{"mnuStartSimulation", "Запустить"},
-           {.objectName = "mnuStopSimulation", .text = "Остановить", .enabled = false},
-           {.objectName = "mnuPauseSimulation", .text = "Пауза", .enabled = false},
-           {"mnuTestResults", "Результаты тестирования"},
-           {.objectName = "mnuHistoricalVolatility",
-            .text = "Историческая волатильность",
-            .visible = false},
-           {.objectName = "mnuStatistics", .text = "Статистические расчеты", .visible = false}});
-
-  QMenu* options = AddMenu("mnuOptions", "Опции",
-                           {{"mnuStrategies", "Список стратегий"},
-                            {"mnuMessageLog", "Журнал сообщений"},
-                            {"mnuAlertService", "Служба оповещений"},
-                            {"mnuSettings", "Настройки"}});
-  connect(options->findChild<QAction*>("mnuSettings"), &QAction::triggered, this,
-          &TMainForm::mnuSettingsClick);
-
-  AddMenu("mnuHelp", "?", {});
+std::string TMainForm::ActivePageName() const {
+  const QWidget* page = cardPanel_->currentWidget();
+  return page == nullptr ? std::string() : page->objectName().toStdString();
 }
 
-void TMainForm::mnuSettingsClick() {
-  if (settings_ == nullptr) return;
-  TSettings form(*settings_, prompt_, this);
-  form.exec();
+bool TMainForm::WorkingWeekend() const {
+  return settings_ != nullptr && settings_->Values().WorkingDay;
+}
+
+TMarketSession TMainForm::GetMarketSession() const {
+  return settings_ != nullptr ? settings_->GetMarketSession() : TMarketSession();
 }
 
 void TMainForm::CreateStatusBar() {

@@ -3,40 +3,78 @@
 #include <QMainWindow>
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "CardOwner.h"
 #include "DdeExcel.h"
 
+class QAction;
 class QLabel;
 class QMenu;
+class QTabWidget;
 
 namespace varnelle {
 
-class Prompt;
 class TGlobalSettingsStore;
-class TTableManager;
+class TInstrumentManager;
+class TLogger;
+class TStrategyItem;
 
-// The workstation's main window: the menus, the status bar the cards report into, and the
-// area their tabs will fill. Actions are found by object name ("mnuExit", ...).
-class TMainForm : public QMainWindow {
+// The workstation's main window: the tabs of the strategy cards, the menus and the tool
+// bar acting on the active card, the status bar the cards report into. It is every card's
+// `CardOwner`. Actions are found by object name ("mnuExit", ...).
+class TMainForm : public QMainWindow, public CardOwner {
   Q_OBJECT
 
  public:
   static constexpr int kStatusPanelCount = 4;
+  static constexpr std::size_t kLogLines = 37;
+  static constexpr const char* kExitQuestion = "Вы действительно желаете завершить работу ?";
 
-  // The table service starts at once under the program's name; the trader's questions and
-  // messages go through `prompt`, which must outlive the window.
+  // The table service starts at once under the program's name. `prompt` and `clock` must
+  // outlive the window; `baseFolder` holds the instrument folders "conf" and "settings".
   TMainForm(const QString& programFile, const PokeServerConfig& tableService, Prompt& prompt,
-            QWidget* parent = nullptr);
+            const Clock& clock, const std::string& baseFolder, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   void SetStatusPanelText(int index, const QString& text);
   TTableManager* TableMgr() const { return tableMgr_; }
-  // What "Настройки" edits; the store must outlive the window. Without it the item is inert.
+  // What "Настройки" edits and where the cards' session comes from; it must outlive the
+  // window. Without it the item is inert and the cards get the default session.
   void SetGlobalSettings(TGlobalSettingsStore& settings) { settings_ = &settings; }
+  // The message log; it must outlive the window. Without it log lines are dropped.
+  void SetLogger(TLogger& logger) { logger_ = &logger; }
+
+  void LogMsg(const std::string& msg);
+  // A stamped terminal line; a repeat of the previous one is dropped. True if written.
+  bool AskSpr(const std::string& text);
+  // The application's last error handler.
+  void ReportError(const std::string& text);
+  void UpdateMainToolBar(int strategyId);
+  void ExitApplication();
+  void CardPanelChange(int index);
+
+  TInstrumentManager& GetInstrumentManager() { return *instrumentManager_; }
+  QTabWidget* CardPanel() const { return cardPanel_; }
+  // Entry i is the card of tab i.
+  std::vector<std::unique_ptr<TStrategyItem>>& StrategyMap() { return strategyMap_; }
+  TStrategyItem* ActiveCard() const;
+
+  // CardOwner
+  const Clock& GetClock() const override { return clock_; }
+  Prompt& GetPrompt() override { return prompt_; }
+  TTableManager& GetTableManager() override { return *tableMgr_; }
+  void SetStatusPanel(int index, const std::string& text) override;
+  std::string ActivePageName() const override;
+  void SetSelectedStrategyId(int id) override { UpdateMainToolBar(id); }
+  bool WorkingWeekend() const override;
+  TMarketSession GetMarketSession() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct MenuItem {
@@ -44,20 +82,39 @@ class TMainForm : public QMainWindow {
     const char* text = nullptr;
     bool enabled = true;
     bool visible = true;
+    bool pending = false;  // its feature is not built yet: shown, never enabled
   };
 
   QMenu* AddMenu(const char* objectName, const QString& title,
                  std::initializer_list<MenuItem> items);
   void CreateMenus();
+  void ConnectMenus();
+  void CreateToolBar();
+  QAction& Action(const char* objectName) const;
+  void CreateCardPanel();
   void CreateStatusBar();
   void StartTableService(const std::string& programName, const PokeServerConfig& config);
   void ReportTableServiceFailure();
+  void FormShow();
+  void CardTabCloseRequested(int index);
+  void mnuOpenAllClick();
+  void mnuCloseAllClick();
+  void mnuStrategiesClick();
+  void mnuMessageLogClick();
   void mnuSettingsClick();
+  void tbInstrumentSettingsClick();
 
   std::array<QLabel*, kStatusPanelCount> statusPanels_{};
   Prompt& prompt_;
+  const Clock& clock_;
   TTableManager* tableMgr_ = nullptr;
+  QTabWidget* cardPanel_ = nullptr;
+  std::unique_ptr<TInstrumentManager> instrumentManager_;
+  std::vector<std::unique_ptr<TStrategyItem>> strategyMap_;
   TGlobalSettingsStore* settings_ = nullptr;
+  TLogger* logger_ = nullptr;
+  std::string FLastMessage;
+  bool FCloseMode = false;
   std::string tableServiceFailure_;  // shown once the window is up
   bool shown_ = false;
 };

@@ -1,7 +1,11 @@
 #include <QScreen>
+#include <QStandardPaths>
+#include <filesystem>
 
 #include "Application.h"
 #include "GlobalSettings.h"
+#include "InstrumentManager.h"
+#include "Logger.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
 #include "ThemeManager.h"
@@ -14,6 +18,21 @@ namespace {
 QString ProgramFile(int argc, char* argv[]) {
   if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0') return QString::fromLocal8Bit(argv[0]);
   return QCoreApplication::applicationFilePath();
+}
+
+// A fresh installation has no instrument folders yet; without "settings" the open cards
+// would never be remembered.
+std::string PrepareInstrumentFolders(varnelle::TLogger& logger) {
+  const std::string base = varnelle::InstrumentBaseFolder(
+      QCoreApplication::applicationDirPath().toStdString(),
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+  for (const char* folder : {"conf", "settings"}) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(base) / folder, error);
+    if (error)
+      logger.AddMessage("Не удалось создать папку " + base + "/" + folder + ": " + error.message());
+  }
+  return base;
 }
 
 }  // namespace
@@ -30,10 +49,15 @@ int main(int argc, char* argv[]) {
   varnelle::TThemeManager::SetActiveStyle(settings.Values().DefaultStyle);
   const std::string activeStyle = varnelle::TThemeManager::GetActiveStyle();
   if (activeStyle != settings.Values().DefaultStyle) settings.StoreDefaultStyle(activeStyle);
+  const varnelle::SystemClock clock;
+  varnelle::TLogger logger(clock);
   varnelle::WidgetPrompt prompt(nullptr);
-  varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt);
+  varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,
+                           PrepareInstrumentFolders(logger));
   prompt.SetParent(&form);
   form.SetGlobalSettings(settings);
+  form.SetLogger(logger);
+  app.SetErrorHandler([&form](const std::string& text) { form.ReportError(text); });
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();

@@ -1,12 +1,136 @@
 #include "StrategyFrame.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "EventLogView.h"
 #include "StrategyItem.h"
+#include "StrategyTreeController.h"
 
 namespace varnelle {
 
-TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent)
-    : QWidget(parent), card_(card) {
+namespace {
+
+QDate ToQDate(DateTime moment) {
+  const std::chrono::year_month_day ymd = YearMonthDay(DateOf(moment));
+  return QDate(int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()));
+}
+
+// The field shows the day only; the time of day the card gave it is kept.
+DateTime FromQDate(QDate day, DateTime previous) {
+  return MakeDate(day.year(), day.month(), day.day()) + (previous - DateOf(previous));
+}
+
+}  // namespace
+
+TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent,
+                               const TProfileChartColors& colors)
+    : QWidget(parent), card_(card), colors_(colors) {
   setObjectName("StrategyFrame");
+  tvStrategies_ = new QTreeWidget;
+  tvStrategies_->setObjectName("tvStrategies");
+  tvStrategies_->setHeaderHidden(true);
+  pc_ = new QTabWidget;
+  pc_->setObjectName("pc");
+  pc_->addTab(MakeAnalysisPage(), "Анализ позиций");
+  pc_->addTab(MakeChartsPage(), "Графики");
+  pc_->addTab(MakeOptionDescPages(), "Доска опционов");
+  pc_->addTab(MakeGridView(card_.GridStatusTable(), "sgStatusTable"), "Баланс");
+  auto* pcTerminal = new QTabWidget;
+  pcTerminal->setObjectName("pcTerminal");
+  pcTerminal->addTab(new EventLogView(&card_.GetEventLog()), "Системные события");
+
+  auto* work = new QSplitter(Qt::Vertical);
+  work->addWidget(pc_);
+  work->addWidget(pcTerminal);
+  const CardState& state = card_.GetCardState();
+  work->setSizes({state.PcHeight, state.PcTerminalHeight});
+  auto* whole = new QSplitter(Qt::Horizontal);
+  whole->addWidget(tvStrategies_);
+  whole->addWidget(work);
+  whole->setStretchFactor(1, 1);
+  whole->setSizes({state.StrategyTreeWidth, 1000});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(whole);
+
+  ConnectPages();
+  ConnectControls();
+  tree_ = std::make_unique<TStrategyTreeController>();
+  tree_->Init(tvStrategies_);
+  card_.SetStrategyTreeController(tree_.get());
+  card_.SetViewChanged([this] { ReadView(); });
+  ReadView();
+}
+
+TStrategyFrame::~TStrategyFrame() {
+  card_.SetViewChanged({});
+  card_.SetStrategyTreeController(nullptr);
+}
+
+void TStrategyFrame::ConnectPages() {
+  connect(pc_, &QTabWidget::currentChanged, this, [this](int page) { card_.MainPageChange(page); });
+  connect(pc2_, &QTabWidget::currentChanged, this,
+          [this](int page) { card_.PortfelPageChange(page); });
+  connect(pcOptionDesc_, &QTabWidget::currentChanged, this,
+          [this](int page) { card_.OptionDescPageChange(page); });
+}
+
+void TStrategyFrame::ConnectControls() {
+  connect(dateWhatIf_, &QDateEdit::dateChanged, this,
+          [this](QDate day) { card_.WhatIfDateChange(FromQDate(day, card_.View().WhatIfDate)); });
+  connect(volatyOffset_, &QSpinBox::valueChanged, this,
+          [this](int percent) { card_.VolatyOffsetChange(percent); });
+  connect(baseValue_, &QDoubleSpinBox::valueChanged, this,
+          [this](double price) { card_.BaseValueChange(price); });
+  connect(chkShowExpGtaph_, &QCheckBox::toggled, this,
+          [this](bool checked) { card_.ShowExpProfileClick(checked); });
+  connect(chkShowRuble_, &QCheckBox::toggled, this,
+          [this](bool checked) { card_.ShowRubleClick(checked); });
+  for (int i = 0; i < kProfileChartCount; ++i) {
+    const auto chart = static_cast<TProfileChart>(i);
+    charts_[i]->SetMouseMove([this, chart](double x) { card_.ChartPLMouseMove(chart, x); });
+  }
+}
+
+void TStrategyFrame::ReadView() {
+  TCardView& view = card_.View();
+  {
+    const QSignalBlocker b0(pc_), b1(pc2_), b2(pcOptionDesc_);
+    pc_->setCurrentIndex(view.MainPage);
+    pc2_->setCurrentIndex(view.PortfelPage);
+    pcOptionDesc_->setCurrentIndex(view.OptionDescPage);
+  }
+  ReadControls();
+  lbSummary_->setText(QString::fromStdString(view.Summary));
+  setWindowTitle(QString::fromStdString(view.Caption));
+  for (QToolButton* button : positionButtons_) button->setEnabled(view.PositionEditEnabled);
+  ReadCharts();
+  ReadBaseActiveChart();
+}
+
+// The card writing its own fields must not look like the trader's edit.
+void TStrategyFrame::ReadControls() {
+  const TCardView& view = card_.View();
+  const CardState& state = card_.GetCardState();
+  const QSignalBlocker b0(dateWhatIf_), b1(volatyOffset_), b2(baseValue_), b3(chkShowExpGtaph_),
+      b4(chkShowRuble_);
+  dateWhatIf_->setDate(ToQDate(view.WhatIfDate));
+  volatyOffset_->setValue(static_cast<int>(state.VolatyOffset));
+  baseValue_->setDecimals(card_.PriceDigits());
+  baseValue_->setValue(state.BaseValue);
+  chkShowExpGtaph_->setChecked(state.ShowExpGtaph);
+  chkShowRuble_->setChecked(view.ShowRuble);
 }
 
 }  // namespace varnelle

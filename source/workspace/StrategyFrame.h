@@ -1,21 +1,74 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <memory>
+
+#include "ProfileChartView.h"
+#include "ProfileReadout.h"
+
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineSeries;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
 
 namespace varnelle {
 
+class StringGrid;
 class TStrategyItem;
+class TStrategyTreeController;
 
 // The window side of a strategy card: one tab of the main window showing the card's pages,
-// grids, summary line and charts. It owns no data: everything comes from the card.
+// grids, summary line, charts and strategy tree. It owns no data: controls write into the
+// card's view state and call the card's handlers, and the card's refresh tells it to read
+// the state again.
 class TStrategyFrame : public QWidget {
  public:
-  explicit TStrategyFrame(TStrategyItem& card, QWidget* parent = nullptr);
+  explicit TStrategyFrame(TStrategyItem& card, QWidget* parent = nullptr,
+                          const TProfileChartColors& colors = {});
+  ~TStrategyFrame() override;
 
   TStrategyItem& Card() { return card_; }
 
+  // Everything the card's view state says: pages, controls, summary, caption and charts.
+  void ReadView();
+
  private:
+  QWidget* MakeAnalysisPage();
+  QWidget* MakeControlBar();
+  QWidget* MakePositionBar();
+  QWidget* MakeZoomButtons();
+  QWidget* MakePortfelPages();
+  QWidget* MakeChartsPage();
+  QWidget* MakeOptionDescPages();
+  QWidget* MakeGridView(StringGrid& grid, const char* name);
+  void ConnectPages();
+  void ConnectControls();
+  void ReadControls();
+  void ReadCharts();
+  void ReadBaseActiveChart();
+
   TStrategyItem& card_;
+  TProfileChartColors colors_;
+  std::unique_ptr<TStrategyTreeController> tree_;
+  QTreeWidget* tvStrategies_ = nullptr;
+  QTabWidget* pc_ = nullptr;
+  QTabWidget* pc2_ = nullptr;
+  QTabWidget* pcOptionDesc_ = nullptr;
+  QLabel* lbSummary_ = nullptr;
+  QDateEdit* dateWhatIf_ = nullptr;
+  QSpinBox* volatyOffset_ = nullptr;
+  QDoubleSpinBox* baseValue_ = nullptr;
+  QCheckBox* chkShowExpGtaph_ = nullptr;
+  QCheckBox* chkShowRuble_ = nullptr;
+  std::array<QToolButton*, 3> positionButtons_{};
+  std::array<TProfileChartView*, kProfileChartCount> charts_{};
+  QLineSeries* baseActive_ = nullptr;
 };
 
 }  // namespace varnelle

@@ -34,6 +34,8 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   FCardName = ACardName;
   FSettingsFile = ASettingsFile;
   SetInitialState();
+  FMarketManager = std::make_unique<TMarketManager>();
+  FMarketManager->Init();
   StrategySetting = std::make_unique<TStrategySetting>(GetClock(), FCardState);
   for (const std::string& problem : StrategySetting->Init(FSettingsFile))
     LogMsg(kSettingsSource, problem);
@@ -157,6 +159,7 @@ void TStrategyItem::Close() {
   owner_.SetStatusPanel(3, "");
   StrategyManager.reset();
   StrategySetting.reset();
+  FMarketManager.reset();
   FInitFlag = FApplicationLoaded = false;
 }
 

@@ -12,17 +12,21 @@
 #include "CardState.h"
 #include "EventLog.h"
 #include "InstrumentSettings.h"
+#include "ListenerRegistry.h"
 #include "OptChartParam.h"
 #include "OptTable.h"
 #include "OptionBoardHost.h"
 #include "OptionDescDdeFeed.h"
 #include "PortfolioHost.h"
+#include "ProfileReadout.h"
 #include "ProfitProfile.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
 #include "TableManager.h"
 
 namespace varnelle {
+
+class TStrategyTreeController;
 
 // A minute of the underlying-asset chart as the candle feed hands it over.
 struct TBaseActivePoint {
@@ -102,6 +106,28 @@ class TStrategyItem : public PortfolioHost,
   void UpdatePostionTable();
   void UpdateStatusBar(const std::string& Msg, int Index);
 
+  // The card's window hears here that the view state changed and reads it again.
+  void SetViewChanged(std::function<void()> handler) { FViewChanged = std::move(handler); }
+  // The window's strategy tree: filled with the strategy list, its selection switches the
+  // strategy. nullptr detaches it before the window goes.
+  void SetStrategyTreeController(TStrategyTreeController* tree);
+  TStrategyTreeController* GetStrategyTreeController() const { return FStrategyTreeController; }
+  void OnStrategyTreeChanged(TListenerRegistry& sender);
+  TMarketManager* GetMarketManager() const { return FMarketManager.get(); }
+
+  // Handlers of the window's controls (StrategyItemControls.cpp).
+  void MainPageChange(int page);
+  void PortfelPageChange(int page);
+  void OptionDescPageChange(int page);
+  void WhatIfDateChange(DateTime date);
+  void VolatyOffsetChange(int percent);
+  void BaseValueChange(double price);
+  void ShowExpProfileClick(bool checked);
+  void ShowRubleClick(bool checked);
+  void ZoomClick(bool leftSide, bool widen);
+  Currency ZoomStep() const;
+  void ChartPLMouseMove(TProfileChart chart, double x);
+
   double GetBaseValue(bool AFuturesMini) const override;
   double GetLastBasePrice(bool AFuturesMini);
   bool GetDataStreamSyncStatus();
@@ -118,6 +144,7 @@ class TStrategyItem : public PortfolioHost,
   const TOptTableRec& GetOptTableRec() const { return FOptTableRec; }
   const TOptChartParam& GetOptChartParam() const { return FOptChartParam; }
   const EventLog& GetEventLog() const { return FEventLog; }
+  EventLog& GetEventLog() { return FEventLog; }
   TCardView& View() { return FView; }
   CardState& GetCardState() { return FCardState; }
   const TOptionDescDdeFeed* OptionDescFeed() const { return OptionDescDdeFeed.get(); }
@@ -211,6 +238,10 @@ class TStrategyItem : public PortfolioHost,
   bool ChartsDue(bool ForceUpdate);
   void DrawProfiles(const TTrader& t);
   double CandleNumber(int col, int row);
+  bool ControlsLive() const { return FPortfelListLoaded && FApplicationLoaded; }
+  void NotifyView();
+  void FillStrategyTree();
+  void UpdateStrategyIcons();
 
   CardOwner& owner_;
   const Clock* replay_ = nullptr;
@@ -223,6 +254,9 @@ class TStrategyItem : public PortfolioHost,
   std::unique_ptr<TStrategyManager> StrategyManager;
   std::unique_ptr<TOptionDescDdeFeed> OptionDescDdeFeed;
   std::unique_ptr<TCandleDdeFeed> CandleDdeFeed;
+  std::unique_ptr<TMarketManager> FMarketManager;
+  TStrategyTreeController* FStrategyTreeController = nullptr;  // the window's
+  std::function<void()> FViewChanged;
 
   StringGrid FGridOptionDesk{kBoardColumns, 2, 0, 1};
   StringGrid FGridCandleSeries{9, 2, 0, 1};

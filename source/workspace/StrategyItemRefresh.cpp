@@ -47,9 +47,11 @@ void TStrategyItem::RefreshAll(bool ForceUpdate) {
   } catch (const std::exception& e) {
     LogMsg(kAnalysis, std::string("Ошибка при расчете портфеля: ") + e.what());
   }
+  UpdateStrategyIcons();
   if (FView.MainPage == 0 && ChartsDue(ForceUpdate)) UpdateCharts();
   UpdateStatusLine();
   FRefreshProcedurePerformed = true;
+  NotifyView();
 }
 
 // A replay steps faster than the profiles can be drawn, so they skip cycles.
@@ -129,6 +131,7 @@ void TStrategyItem::SetSelectedTrader(int Id) {
   RefreshAll(true);
   SetGridColTitles(FGridPortfel);
   FView.Caption = StrategySetting->Values().WorkBook + ": " + next.FTraderName;
+  NotifyView();
 }
 
 // The margin line joins here with the client position balance; until then the hook keeps
@@ -142,6 +145,7 @@ void TStrategyItem::StrategyListChanged() {
     FActiveTrader = 0;
     SetSelectedTrader(0);
   }
+  FillStrategyTree();
 }
 
 // The mini futures trade at a hundredth of the full one's price, in steps of a half point.

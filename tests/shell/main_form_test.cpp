@@ -8,16 +8,23 @@
 #include <QMenuBar>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
+#include <QToolBar>
 #include <stdexcept>
 #include <string>
 
+#include "Application.h"
 #include "MainForm.h"
 #include "ScriptedPrompt.h"
+#include "StrategyItem.h"
 #include "TableManager.h"
+#include "WorkstationFixture.h"
 #include "qt_printers.h"
 
 namespace varnelle {
 namespace {
+
+using test_support::TempFolder;
 
 // One line per menu entry: object name, text and the states a user would notice.
 QStringList Describe(const QMenu& menu) {
@@ -39,28 +46,16 @@ QStringList Describe(const QMenu& menu) {
   return items;
 }
 
-// The table service on any free port, so tests never meet a running workstation.
-PokeServerConfig AnyPort() {
-  PokeServerConfig config;
-  config.port = 0;
-  return config;
-}
+using test_support::AnyPort;
 
 class MainFormTest : public ::testing::Test {
  protected:
-  MainFormTest() : form_("/opt/varnelle/Varnelle", AnyPort(), prompt_) {
-    form_.resize(1024, 768);
-    form_.show();
-  }
+  QAction& Action(const char* objectName) { return test_support::Action(form_, objectName); }
 
-  QAction& Action(const char* objectName) {
-    auto* action = form_.findChild<QAction*>(objectName);
-    if (action == nullptr) throw std::runtime_error(std::string("no action ") + objectName);
-    return *action;
-  }
-
-  test_support::ScriptedPrompt prompt_;
-  TMainForm form_;
+  test_support::Workstation ws_;
+  test_support::ScriptedPrompt& prompt_ = ws_.prompt;
+  std::unique_ptr<TMainForm> started_ = ws_.Start();
+  TMainForm& form_ = *started_;
 };
 
 TEST(MainFormCaption, NamesTheProgramAndItsTableServiceAfterTheFile) {
@@ -73,7 +68,8 @@ TEST(MainFormCaption, NamesTheProgramAndItsTableServiceAfterTheFile) {
                {"/usr/bin/trader", "Varnelle", "Kestrune"}};
   for (const auto& c : cases) {
     test_support::ScriptedPrompt prompt;
-    TMainForm form(c.file, AnyPort(), prompt);
+    const ManualClock clock;
+    TMainForm form(c.file, AnyPort(), prompt, clock, "/nonexistent");
     EXPECT_EQ(form.windowTitle(), c.caption) << c.file;
     EXPECT_EQ(form.TableMgr()->Server()->ServiceName(), c.service) << c.file;
   }
@@ -85,7 +81,8 @@ TEST(MainFormStart, TableServicePortInUseIsShownAndTheWindowStillWorks) {
   PokeServerConfig config;
   config.port = occupant.serverPort();
   test_support::ScriptedPrompt prompt;
-  TMainForm form("/opt/varnelle/Varnelle", config, prompt);
+  const ManualClock clock;
+  TMainForm form("/opt/varnelle/Varnelle", config, prompt, clock, "/nonexistent");
   form.resize(1024, 768);
   form.show();
   for (int i = 0; i < 5 && prompt.shown.empty(); ++i) QCoreApplication::processEvents();
@@ -126,31 +123,32 @@ TEST_P(MainFormMenus, HoldTheirItemsWithStartingStates) {
   EXPECT_EQ(Describe(*menu), GetParam().items);
 }
 
+// Items whose features are not built yet are shown disabled, never enabled and inert.
 const MenuCase kMenuCases[] = {
     {"mnuTools",
      {QStringLiteral("mnuOpen Открыть"), QStringLiteral("mnuOpenAll Открыть все"),
       QStringLiteral("mnuSave Сохранить"), QStringLiteral("mnuSaveAll Сохранить все"),
       QStringLiteral("mnuClose Закрыть"), QStringLiteral("mnuCloseAll Закрыть все"), "-",
-      QStringLiteral("mnuStartDdeExport Запустить DDE экспорт"),
-      QStringLiteral("mnuStopDdeExport Остановить DDE экспорт"), "-",
+      QStringLiteral("mnuStartDdeExport Запустить DDE экспорт [disabled]"),
+      QStringLiteral("mnuStopDdeExport Остановить DDE экспорт [disabled]"), "-",
       QStringLiteral("mnuExit Выход")}},
     {"mnuTrading",
-     {QStringLiteral("mnuTransactions Управление транзанкциями"),
-      QStringLiteral("mnuMarketMaker Маркет мейкер"),
+     {QStringLiteral("mnuTransactions Управление транзанкциями [disabled]"),
+      QStringLiteral("mnuMarketMaker Маркет мейкер [disabled]"),
       QStringLiteral("mnuClientPositions Позиции по клиентским счетам [hidden]"),
       QStringLiteral("mnuBuyMarket Купить по рынку [disabled]"),
       QStringLiteral("mnuSellMarket Продать по рынку [disabled]")}},
     {"mnuSimulation",
-     {QStringLiteral("mnuStartSimulation Запустить"),
+     {QStringLiteral("mnuStartSimulation Запустить [disabled]"),
       QStringLiteral("mnuStopSimulation Остановить [disabled]"),
       QStringLiteral("mnuPauseSimulation Пауза [disabled]"),
-      QStringLiteral("mnuTestResults Результаты тестирования"),
+      QStringLiteral("mnuTestResults Результаты тестирования [disabled]"),
       QStringLiteral("mnuHistoricalVolatility Историческая волатильность [hidden]"),
       QStringLiteral("mnuStatistics Статистические расчеты [hidden]")}},
     {"mnuOptions",
      {QStringLiteral("mnuStrategies Список стратегий"),
       QStringLiteral("mnuMessageLog Журнал сообщений"),
-      QStringLiteral("mnuAlertService Служба оповещений"),
+      QStringLiteral("mnuAlertService Служба оповещений [disabled]"),
       QStringLiteral("mnuSettings Настройки")}},
     {"mnuHelp", {}},
 };
@@ -181,16 +179,102 @@ TEST_F(MainFormTest, StatusPanelShowsTheTextWrittenIntoIt) {
   EXPECT_THROW(form_.SetStatusPanelText(TMainForm::kStatusPanelCount, "x"), std::out_of_range);
 }
 
-TEST_F(MainFormTest, ExitClosesTheWindowFromTheEventLoop) {
-  ASSERT_TRUE(form_.isVisible());
-  Action("mnuOpen").trigger();
-  EXPECT_TRUE(form_.isVisible()) << "items other than Exit do nothing yet";
+TEST_F(MainFormTest, ToolBarButtonsCarryTheirHintsAndAnImage) {
+  const auto* bar = form_.findChild<QToolBar*>("MainToolBar");
+  ASSERT_NE(bar, nullptr);
+  QStringList hints;
+  for (const QAction* action : bar->actions()) {
+    if (action->isSeparator() || action->toolTip().isEmpty()) continue;
+    hints << action->toolTip() + (action->isEnabled() ? "" : " [disabled]");
+    EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+  }
+  EXPECT_EQ(
+      hints,
+      QStringList(
+          {QStringLiteral("Открыть инструмент"), QStringLiteral("Сохранить настройки инструмента"),
+           QStringLiteral("Управление транзанкциями [disabled]"),
+           QStringLiteral("Маркет мейкер [disabled]"), QStringLiteral("Купить по рынку [disabled]"),
+           QStringLiteral("Продать по рынку [disabled]"), QStringLiteral("Список стратегий"),
+           QStringLiteral("Журнал сообщений"), QStringLiteral("Служба оповещений [disabled]"),
+           QStringLiteral("Показать эквити портфеля [disabled]"),
+           QStringLiteral("Настройки инструмента"),
+           QStringLiteral("Управление DDE экспортом [disabled]"),
+           QStringLiteral("Выйти из программы")}));
+}
 
+TEST_F(MainFormTest, MarketOrdersStayDisabledWhateverStrategyIsSelected) {
+  for (const int id : {3, 0, 1}) {
+    form_.SetSelectedStrategyId(id);
+    EXPECT_FALSE(Action("mnuBuyMarket").isEnabled()) << id;
+    EXPECT_FALSE(Action("mnuSellMarket").isEnabled()) << id;
+  }
+}
+
+TEST_F(MainFormTest, ExitAsksAndDeclinedLeavesTheWindowAndItsCardOpen) {
+  prompt_.files = {ws_.WriteInstrument("RTS", "RTS")};
+  Action("mnuOpen").trigger();
+  Action("mnuExit").trigger();  // unscripted: "No"
+  form_.close();
+  EXPECT_EQ(prompt_.asked, std::vector<std::string>(
+                               {"Открыть", TMainForm::kExitQuestion, TMainForm::kExitQuestion}));
+  EXPECT_TRUE(form_.isVisible());
+  EXPECT_EQ(form_.StrategyMap().size(), 1u);
+  EXPECT_TRUE(form_.StrategyMap()[0]->IsApplicationLoaded());
+
+  prompt_.answers = {true};
   QEventLoop loop;
   QMetaObject::invokeMethod(&Action("mnuExit"), &QAction::trigger, Qt::QueuedConnection);
   QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   loop.exec();
   EXPECT_FALSE(form_.isVisible());
+  EXPECT_TRUE(form_.StrategyMap().empty());
+  EXPECT_EQ(prompt_.asked.size(), 4u) << "the window closes without asking again";
+}
+
+TEST_F(MainFormTest, ClosingTheWindowOtherwiseAlsoAsksAndClosesTheCards) {
+  prompt_.files = {ws_.WriteInstrument("RTS", "RTS")};
+  Action("mnuOpen").trigger();
+  prompt_.answers = {true};
+  form_.close();
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_TRUE(form_.StrategyMap().empty());
+  EXPECT_EQ(TempFolder::Read(ws_.OpenListFile()), ws_.folder.File("conf/RTS.ini") + "\r\n");
+}
+
+TEST_F(MainFormTest, AskSprStampsDropsRepeatsAndKeepsThirtySevenLines) {
+  const struct {
+    const char* text;
+    bool written;
+  } calls[] = {{"a", true}, {"a", false}, {"b", true}, {"a", true}};
+  for (const auto& c : calls) EXPECT_EQ(form_.AskSpr(c.text), c.written) << c.text;
+  const auto& lines = ws_.logger.Log().Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "15.05.2034 12:44:30 - TransanctionManager: a");
+
+  ws_.clock.Set(MakeDateTime(MakeDate(2034, 5, 16), 9, 5, 0));
+  for (int i = 0; i < 40; ++i) form_.AskSpr("строка " + std::to_string(i));
+  ASSERT_EQ(lines.size(), TMainForm::kLogLines);
+  EXPECT_EQ(lines.front(), "16.05.2034 09:05:00 - TransanctionManager: строка 39");
+  EXPECT_EQ(lines.back(), "16.05.2034 09:05:00 - TransanctionManager: строка 3");
+}
+
+TEST_F(MainFormTest, AskSprBoundAlsoTrimsLinesOfOtherWriters) {
+  for (int i = 0; i < 40; ++i) form_.LogMsg("m" + std::to_string(i));
+  ASSERT_EQ(ws_.logger.Log().Lines().size(), 40u);
+  form_.AskSpr("x");
+  form_.AskSpr("x");
+  EXPECT_EQ(ws_.logger.Log().Lines().size(), 39u) << "one line per call, repeat or not";
+}
+
+TEST_F(MainFormTest, ErrorsNothingHandledGoToTheMessageLog) {
+  auto* app = static_cast<TApplication*>(QCoreApplication::instance());
+  app->SetErrorHandler([this](const std::string& text) { form_.ReportError(text); });
+  QTimer::singleShot(0, [] { throw std::runtime_error("'abc' - неверное число"); });
+  QCoreApplication::processEvents();
+  app->SetErrorHandler({});
+  ASSERT_FALSE(ws_.logger.Log().Lines().empty());
+  EXPECT_EQ(ws_.logger.Log().Lines()[0],
+            "15.05.2034 12:44:30: Системный монитор: 'abc' - неверное число");
 }
 
 }  // namespace

@@ -231,7 +231,9 @@ TEST(MainFormSettings, MenuItemShowsTheWindowModallyOverTheMainWindow) {
   TGlobalSettingsStore store = program.Open();
   PokeServerConfig anyPort;
   anyPort.port = 0;
-  TMainForm mainForm("/opt/varnelle/Varnelle", anyPort, program.prompt);
+  const ManualClock clock;
+  TMainForm mainForm("/opt/varnelle/Varnelle", anyPort, program.prompt, clock,
+                     program.folder.Path().string());
   mainForm.SetGlobalSettings(store);
   auto& item = *mainForm.findChild<QAction*>("mnuSettings");
   QString title;

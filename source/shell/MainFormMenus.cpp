@@ -1,0 +1,218 @@
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <stdexcept>
+
+#include "InstrumentManager.h"
+#include "InstrumentSettingsDialog.h"
+#include "Logger.h"
+#include "MainForm.h"
+#include "SettingsForm.h"
+#include "StrategyItem.h"
+#include "StrategyManagerForm.h"
+
+namespace varnelle {
+
+namespace {
+
+constexpr const char* kPending = "pending";
+
+// Commands whose features are not built yet stay disabled whatever a card asks for, so
+// none of them is ever enabled and inert.
+void EnableCommand(QAction& action, bool enabled) {
+  action.setEnabled(enabled && !action.property(kPending).toBool());
+}
+
+// The tool bar's look follows the desktop; a desktop without an icon theme still gets the
+// style's standard images.
+struct ToolButton {
+  const char* objectName;
+  const char* hint;
+  const char* themeIcon;
+  QStyle::StandardPixmap fallback;
+  bool pending = false;  // for the buttons that have no menu item
+};
+
+const ToolButton kToolButtons[] = {
+    {"mnuOpen", "Открыть инструмент", "document-open", QStyle::SP_DialogOpenButton},
+    {"mnuSave", "Сохранить настройки инструмента", "document-save", QStyle::SP_DialogSaveButton},
+    {nullptr, nullptr, nullptr, {}},
+    {"mnuTransactions", "Управление транзанкциями", "view-list-details",
+     QStyle::SP_FileDialogDetailedView},
+    {"mnuMarketMaker", "Маркет мейкер", "system-run", QStyle::SP_MediaPlay},
+    {"mnuBuyMarket", "Купить по рынку", "go-up", QStyle::SP_ArrowUp},
+    {"mnuSellMarket", "Продать по рынку", "go-down", QStyle::SP_ArrowDown},
+    {nullptr, nullptr, nullptr, {}},
+    {"mnuStrategies", "Список стратегий", "view-list-tree", QStyle::SP_FileDialogListView},
+    {"mnuMessageLog", "Журнал сообщений", "dialog-information", QStyle::SP_MessageBoxInformation},
+    {"mnuAlertService", "Служба оповещений", "mail-send", QStyle::SP_MessageBoxWarning},
+    {nullptr, nullptr, nullptr, {}},
+    {"tbShowEquity", "Показать эквити портфеля", "utilities-system-monitor",
+     QStyle::SP_ComputerIcon, true},
+    {"tbInstrumentSettings", "Настройки инструмента", "preferences-system",
+     QStyle::SP_FileDialogInfoView},
+    {"tbDdeExport", "Управление DDE экспортом", "network-transmit-receive", QStyle::SP_DriveNetIcon,
+     true},
+};
+
+}  // namespace
+
+QMenu* TMainForm::AddMenu(const char* objectName, const QString& title,
+                          std::initializer_list<MenuItem> items) {
+  QMenu* menu = menuBar()->addMenu(title);
+  menu->setObjectName(objectName);
+  for (const MenuItem& item : items) {
+    if (item.objectName == nullptr) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(item.text);
+    action->setObjectName(item.objectName);
+    action->setProperty(kPending, item.pending);
+    EnableCommand(*action, item.enabled);
+    action->setVisible(item.visible);
+  }
+  return menu;
+}
+
+void TMainForm::CreateMenus() {
+  const MenuItem separator;
+  AddMenu("mnuTools", "Инструменты",
+          {{"mnuOpen", "Открыть"},
+           {"mnuOpenAll", "Открыть все"},
+           {"mnuSave", "Сохранить"},
+           {"mnuSaveAll", "Сохранить все"},
+           {"mnuClose", "Закрыть"},
+           {"mnuCloseAll", "Закрыть все"},
+           separator,
+           {.objectName = "mnuStartDdeExport", .text = "Запустить DDE экспорт", .pending = true},
+           {.objectName = "mnuStopDdeExport", .text = "Остановить DDE экспорт", .pending = true},
+           separator,
+           {"mnuExit", "Выход"}});
+  AddMenu("mnuTrading", "Торговля",
+          {{.objectName = "mnuTransactions", .text = "Управление транзанкциями", .pending = true},
+           {.objectName = "mnuMarketMaker", .text = "Маркет мейкер", .pending = true},
+           {.objectName = "mnuClientPositions",
+            .text = "Позиции по клиентским счетам",
+            .visible = false},
+           {.objectName = "mnuBuyMarket", .text = "Купить по рынку", .pending = true},
+           {.objectName = "mnuSellMarket", .text = "Продать по рынку", .pending = true}});
+  AddMenu("mnuSimulation", "Моделирование",
+          {{.objectName = "mnuStartSimulation", .text = "Запустить", .pending = true},
+           {.objectName = "mnuStopSimulation", .text = "Остановить", .pending = true},
+           {.objectName = "mnuPauseSimulation", .text = "Пауза", .pending = true},
+           {.objectName = "mnuTestResults", .text = "Результаты тестирования", .pending = true},
+           {.objectName = "mnuHistoricalVolatility",
+            .text = "Историческая волатильность",
+            .visible = false},
+           {.objectName = "mnuStatistics", .text = "Статистические расчеты", .visible = false}});
+  AddMenu("mnuOptions", "Опции",
+          {{"mnuStrategies", "Список стратегий"},
+           {"mnuMessageLog", "Журнал сообщений"},
+           {.objectName = "mnuAlertService", .text = "Служба оповещений", .pending = true},
+           {"mnuSettings", "Настройки"}});
+  AddMenu("mnuHelp", "?", {});
+}
+
+// The tool bar shares the menus' actions, so a button and its item are never out of step.
+void TMainForm::CreateToolBar() {
+  auto* bar = addToolBar("Панель инструментов");
+  bar->setObjectName("MainToolBar");
+  bar->setIconSize(QSize(24, 24));
+  bar->setMovable(false);
+  for (const ToolButton& button : kToolButtons) {
+    if (button.objectName == nullptr) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* action = findChild<QAction*>(button.objectName);
+    if (action == nullptr) {
+      action = new QAction(button.hint, this);
+      action->setObjectName(button.objectName);
+      action->setProperty(kPending, button.pending);
+      EnableCommand(*action, true);
+    }
+    action->setIcon(QIcon::fromTheme(button.themeIcon, style()->standardIcon(button.fallback)));
+    action->setToolTip(button.hint);
+    bar->addAction(action);
+  }
+  auto* spacer = new QWidget(bar);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  bar->addWidget(spacer);
+  QAction& exit = Action("mnuExit");
+  exit.setIcon(
+      QIcon::fromTheme("application-exit", style()->standardIcon(QStyle::SP_DialogCloseButton)));
+  exit.setToolTip("Выйти из программы");
+  bar->addAction(&exit);
+}
+
+void TMainForm::ConnectMenus() {
+  connect(&Action("mnuOpen"), &QAction::triggered, this, [this] { instrumentManager_->Open(); });
+  connect(&Action("mnuOpenAll"), &QAction::triggered, this, &TMainForm::mnuOpenAllClick);
+  connect(&Action("mnuSave"), &QAction::triggered, this, [this] { instrumentManager_->Save(); });
+  connect(&Action("mnuSaveAll"), &QAction::triggered, this,
+          [this] { instrumentManager_->SaveAll(); });
+  connect(&Action("mnuClose"), &QAction::triggered, this, [this] { instrumentManager_->Close(); });
+  connect(&Action("mnuCloseAll"), &QAction::triggered, this, &TMainForm::mnuCloseAllClick);
+  connect(&Action("mnuExit"), &QAction::triggered, this, &TMainForm::ExitApplication);
+  connect(&Action("mnuStrategies"), &QAction::triggered, this, &TMainForm::mnuStrategiesClick);
+  connect(&Action("mnuMessageLog"), &QAction::triggered, this, &TMainForm::mnuMessageLogClick);
+  connect(&Action("mnuSettings"), &QAction::triggered, this, &TMainForm::mnuSettingsClick);
+  connect(&Action("tbInstrumentSettings"), &QAction::triggered, this,
+          &TMainForm::tbInstrumentSettingsClick);
+}
+
+QAction& TMainForm::Action(const char* objectName) const {
+  auto* action = findChild<QAction*>(objectName);
+  if (action == nullptr) throw std::logic_error(std::string("no action ") + objectName);
+  return *action;
+}
+
+// Market orders act on one strategy, never on the strategy portfolio as a whole (id 0).
+void TMainForm::UpdateMainToolBar(int strategyId) {
+  for (const char* name : {"mnuBuyMarket", "mnuSellMarket"})
+    EnableCommand(Action(name), strategyId != 0);
+}
+
+void TMainForm::mnuOpenAllClick() {
+  cardPanel_->hide();
+  instrumentManager_->OpenAll();
+  cardPanel_->show();
+}
+
+void TMainForm::mnuCloseAllClick() {
+  if (!prompt_.AskYesNo("Вы действительно желаете закрыть все инструменты ?")) return;
+  cardPanel_->hide();
+  instrumentManager_->CloseAll();
+  cardPanel_->show();
+}
+
+void TMainForm::mnuStrategiesClick() {
+  TStrategyItem* card = ActiveCard();
+  if (card == nullptr || card->GetStrategyManager() == nullptr) return;
+  TStrategyManagerForm form(*card->GetStrategyManager(), this);
+  form.exec();
+}
+
+void TMainForm::mnuMessageLogClick() {
+  if (logger_ != nullptr) logger_->exec();
+}
+
+void TMainForm::mnuSettingsClick() {
+  if (settings_ == nullptr) return;
+  TSettings form(*settings_, prompt_, this);
+  form.exec();
+}
+
+void TMainForm::tbInstrumentSettingsClick() {
+  TStrategyItem* card = ActiveCard();
+  if (card == nullptr || card->GetSettings() == nullptr) return;
+  TStrategySettingDialog dialog(*card->GetSettings(), prompt_, this);
+  dialog.exec();
+}
+
+}  // namespace varnelle

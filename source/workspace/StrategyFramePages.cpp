@@ -1,0 +1,174 @@
+#include <QChartView>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include "StrategyFrame.h"
+#include "StrategyItem.h"
+#include "StringGridModel.h"
+
+namespace varnelle {
+
+namespace {
+
+QToolButton* Button(const QString& text, const char* name, const QString& tip = {}) {
+  auto* button = new QToolButton;
+  button->setText(text);
+  button->setObjectName(name);
+  button->setToolTip(tip.isEmpty() ? text : tip);
+  return button;
+}
+
+QLabel* Caption(const QString& text) {
+  return new QLabel(text);
+}
+
+// An empty chart page for a chart whose controller draws there.
+QChartView* EmptyChart(const QString& title, const char* name) {
+  auto* view = new QChartView;
+  view->setObjectName(name);
+  view->chart()->setTitle(title);
+  view->chart()->legend()->hide();
+  return view;
+}
+
+}  // namespace
+
+QWidget* TStrategyFrame::MakeGridView(StringGrid& grid, const char* name) {
+  auto* view = new QTableView;
+  view->setObjectName(name);
+  view->setModel(new StringGridModel(grid, view));
+  view->verticalHeader()->hide();
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return view;
+}
+
+QWidget* TStrategyFrame::MakeAnalysisPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(MakeControlBar());
+  layout->addWidget(MakePortfelPages(), 1);
+  lbSummary_ = new QLabel;
+  lbSummary_->setObjectName("lbSummary");
+  lbSummary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(lbSummary_);
+  return page;
+}
+
+QWidget* TStrategyFrame::MakeControlBar() {
+  auto* bar = new QWidget;
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(MakePositionBar());
+  dateWhatIf_ = new QDateEdit;
+  dateWhatIf_->setObjectName("DateWhatIf");
+  dateWhatIf_->setCalendarPopup(true);
+  dateWhatIf_->setDisplayFormat("dd.MM.yyyy");
+  volatyOffset_ = new QSpinBox;
+  volatyOffset_->setObjectName("VolatyOffset");
+  volatyOffset_->setRange(-1000, 1000);
+  baseValue_ = new QDoubleSpinBox;
+  baseValue_->setObjectName("BaseValue");
+  baseValue_->setRange(0, 1e9);
+  chkShowExpGtaph_ = new QCheckBox("Профиль на экспирацию");
+  chkShowExpGtaph_->setObjectName("chkShowExpGtaph");
+  chkShowRuble_ = new QCheckBox("В рублях / пунктах");
+  chkShowRuble_->setObjectName("chkShowRuble");
+  row->addWidget(Caption("WhatIf"));
+  row->addWidget(dateWhatIf_);
+  row->addWidget(Caption("Смещение IV, %"));
+  row->addWidget(volatyOffset_);
+  row->addWidget(Caption("Базовый актив"));
+  row->addWidget(baseValue_);
+  row->addWidget(chkShowExpGtaph_);
+  row->addWidget(chkShowRuble_);
+  row->addWidget(MakeZoomButtons());
+  row->addStretch(1);
+  return bar;
+}
+
+// The position entry panel's commands; they act on strategies other than the portfolio.
+QWidget* TStrategyFrame::MakePositionBar() {
+  auto* bar = new QWidget;
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  positionButtons_ = {Button("+", "btnAddPosition", "Добавить позицию"),
+                      Button("✎", "btnEditPosition", "Редактировать позицию"),
+                      Button("−", "btnDeletePosition", "Удалить позицию")};
+  for (QToolButton* button : positionButtons_) row->addWidget(button);
+  return bar;
+}
+
+QWidget* TStrategyFrame::MakeZoomButtons() {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(Caption("Масштаб"));
+  struct Zoom {
+    const char* text;
+    const char* name;
+    bool left;
+    bool widen;
+  };
+  for (const Zoom& z :
+       {Zoom{"◄+", "btnAddLeft", true, true}, Zoom{"◄−", "btnRemoveLeft", true, false},
+        Zoom{"+►", "btnAddRight", false, true}, Zoom{"−►", "btnRemoveRight", false, false}}) {
+    QToolButton* button = Button(QString::fromUtf8(z.text), z.name);
+    connect(button, &QToolButton::clicked, this, [this, z] { card_.ZoomClick(z.left, z.widen); });
+    row->addWidget(button);
+  }
+  return box;
+}
+
+QWidget* TStrategyFrame::MakePortfelPages() {
+  pc2_ = new QTabWidget;
+  pc2_->setObjectName("pc2");
+  pc2_->addTab(MakeGridView(card_.GridPortfel(), "sgPortfel"), "Портфель");
+  // The client position balance view joins here.
+  pc2_->addTab(new QWidget, "Баланс");
+  pc2_->addTab(MakeGridView(card_.GridOrderList(), "sgOrderList"), "Заявки");
+  const std::array<const char*, kProfileChartCount> titles = {"P/L", "Delta", "Gamma", "Theta",
+                                                              "Vega"};
+  const std::array<const char*, kProfileChartCount> names = {"ChartPL", "ChartDelta", "ChartGamma",
+                                                             "ChartTheta", "ChartVega"};
+  for (int i = 0; i < kProfileChartCount; ++i) {
+    charts_[i] = new TProfileChartView(titles[i], colors_);
+    charts_[i]->setObjectName(names[i]);
+    pc2_->addTab(charts_[i], titles[i]);
+  }
+  pc2_->addTab(MakeGridView(card_.GridPivot(), "sgPivot"), "Общая позиция");
+  return pc2_;
+}
+
+QWidget* TStrategyFrame::MakeChartsPage() {
+  auto* split = new QSplitter(Qt::Vertical);
+  QChartView* chart = EmptyChart("Базовый актив", "ChartBaseActive");
+  baseActive_ = new QLineSeries(chart->chart());
+  chart->chart()->addSeries(baseActive_);
+  chart->chart()->createDefaultAxes();
+  split->addWidget(chart);
+  split->addWidget(MakeGridView(card_.GridCandleSeries(), "sgCandles"));
+  return split;
+}
+
+QWidget* TStrategyFrame::MakeOptionDescPages() {
+  pcOptionDesc_ = new QTabWidget;
+  pcOptionDesc_->setObjectName("pcOptionDesc");
+  pcOptionDesc_->addTab(EmptyChart("Улыбка волатильности", "ChartSmile"), "Улыбка волатильности");
+  pcOptionDesc_->addTab(EmptyChart("Открытый интерес", "ChartOpenInterest"), "Открытый интерес");
+  pcOptionDesc_->addTab(MakeGridView(card_.GridOptionDeskMut(), "sgOptionDesk"), "Текущая таблица");
+  return pcOptionDesc_;
+}
+
+}  // namespace varnelle
