@@ -61,11 +61,7 @@ void TCandleDdeFeed::Init(CandleFeedHost* host) {
   host_ = host;
   const TOptionDescDdeFeed* board = host->GetOptionDescDdeFeed();
   FCalculateIVolaty = board != nullptr && board->GetCalculateIVolaty();
-  const TMarketSession session = host->Session();
-  StartSessionHour = session.StartSessionHour;
-  StartSessionMin = session.StartSessionMin;
-  EndSessionHour = session.EndSessionHour;
-  EndSessionMin = session.EndSessionMin;
+  archiveGate_.Init(host->Session());
   FMainTime.start();
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <string>
 
+#include "ArchiveMinuteGate.h"
 #include "CandleFeedHost.h"
 #include "DateTime.h"
 #include "StringGrid.h"
@@ -89,14 +90,9 @@ class TCandleDdeFeed {
   CandleFeedHost* host_ = nullptr;
   bool FCalculateIVolaty = false;
   bool FDdeInit = false;
-  bool initLogged_ = false;
   double FCurrentBar = 0;
   DateTime DtCandlesDde{};
-  int ExportArchiveMinute = -1;
-  int StartSessionHour = 0;
-  int StartSessionMin = 0;
-  int EndSessionHour = 0;
-  int EndSessionMin = 0;
+  ArchiveMinuteGate archiveGate_{"Данные по базовому активу корректно инициализированы"};
   QTimer FMainTime;
 };
 

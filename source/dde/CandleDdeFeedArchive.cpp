@@ -24,23 +24,7 @@ std::string DecimalText(double value) {
 void TCandleDdeFeed::TimerMainTimer() {
   if (!FDdeInit || host_ == nullptr) return;
   try {
-    const DateTime now = host_->GetClock().Now();
-    const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
-    const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
-    if (!host_->WorkingWeekend() && IsWeekendSessionDay(now, start, end)) return;
-    if (!host_->SaveOptionBoardArchive() || !host_->InitFlag() || host_->SimulationMode()) return;
-    if (!initLogged_) {
-      initLogged_ = true;
-      Log("Данные по базовому активу корректно инициализированы");
-    }
-    const DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
-    const int minuteOfHour = TimeOf(minute).minute;
-    if (!InArchiveWindow(minute, MinuteOfDay(StartSessionHour, StartSessionMin),
-                         MinuteOfDay(EndSessionHour, EndSessionMin)) ||
-        minuteOfHour == ExportArchiveMinute)
-      return;
-    ExportArchiveMinute = minuteOfHour;
-    SaveBufferData(minute);
+    if (const auto minute = archiveGate_.Due(*host_)) SaveBufferData(*minute);
   } catch (const std::exception& e) {
     Log(e.what());
   }

@@ -137,11 +137,7 @@ TOptionDescDdeFeed::TOptionDescDdeFeed(StringGrid& board, std::string tableName)
 void TOptionDescDdeFeed::Init(OptionBoardHost* host, bool calculateIVolaty) {
   host_ = host;
   FCalculateIVolaty = calculateIVolaty;
-  const TMarketSession session = host->Session();
-  StartSessionHour = session.StartSessionHour;
-  StartSessionMin = session.StartSessionMin;
-  EndSessionHour = session.EndSessionHour;
-  EndSessionMin = session.EndSessionMin;
+  archiveGate_.Init(host->Session());
   timer_.start();
 }
 

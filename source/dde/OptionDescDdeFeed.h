@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ArchiveMinuteGate.h"
 #include "Currency.h"
 #include "OptionBoardHost.h"
 #include "StringGrid.h"
@@ -79,13 +80,8 @@ class TOptionDescDdeFeed {
   TOptionBoard FOptionData;
   bool FCalculateIVolaty = false;
   bool DdeInit = false;
-  bool initLogged_ = false;
   DateTime DtOptDescDde{};
-  int ExportArchiveMinute = -1;
-  int StartSessionHour = 0;
-  int StartSessionMin = 0;
-  int EndSessionHour = 0;
-  int EndSessionMin = 0;
+  ArchiveMinuteGate archiveGate_{"Доски опционов корректно инициализированы"};
   std::map<std::string, TIVBufferRec> IVBuffer;
   QTimer timer_;
 };

@@ -32,23 +32,7 @@ std::string DateKey(const std::string& dateTime) {
 void TOptionDescDdeFeed::TimerMainTimer() {
   if (!DdeInit || host_ == nullptr) return;
   try {
-    const DateTime now = host_->GetClock().Now();
-    const int start = MinuteOfDay(StartSessionHour, StartSessionMin);
-    const int end = MinuteOfDay(EndSessionHour, EndSessionMin);
-    if (!host_->WorkingWeekend() && IsWeekendSessionDay(now, start, end)) return;
-    if (!host_->SaveOptionBoardArchive() || !host_->InitFlag() || host_->SimulationMode()) return;
-    if (!initLogged_) {
-      initLogged_ = true;
-      Log("Доски опционов корректно инициализированы");
-    }
-    const DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
-    const int minuteOfHour = TimeOf(minute).minute;
-    if (!InArchiveWindow(minute, MinuteOfDay(StartSessionHour, StartSessionMin),
-                         MinuteOfDay(EndSessionHour, EndSessionMin)) ||
-        minuteOfHour == ExportArchiveMinute)
-      return;
-    ExportArchiveMinute = minuteOfHour;
-    ArchiveMinute(minute);
+    if (const auto minute = archiveGate_.Due(*host_)) ArchiveMinute(*minute);
   } catch (const std::exception& e) {
     Log(e.what());
   }
