@@ -1,74 +1,64 @@
-// Opens a strategy card from the fixture instrument in tools/screenshot/fixture and saves
-// pictures of its window: card_screenshot <output folder>.
-#include <QApplication>
+// Starts the main window as the program does, opens the fixture instrument in
+// tools/screenshot/fixture as a card and saves pictures: main_screenshot <output folder>.
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <array>
 #include <cstdio>
+#include <memory>
 
-#include "CardOwner.h"
-#include "StrategyFrame.h"
+#include "Application.h"
+#include "GlobalSettings.h"
+#include "InstrumentManager.h"
+#include "Logger.h"
+#include "MainForm.h"
 #include "StrategyItem.h"
-#include "TableManager.h"
 
 namespace varnelle {
 namespace {
 
-// Nothing is asked while pictures are taken.
-struct SilentPrompt : Prompt {
+// Picks the fixture when the instrument manager asks for a file; nothing else is asked.
+class FixturePrompt : public Prompt {
+ public:
+  explicit FixturePrompt(std::string file) : file_(std::move(file)) {}
   bool AskYesNo(const std::string&) override { return false; }
-  void ShowMessage(const std::string&) override {}
-  std::optional<std::string> PickOpenFile(const FilePick&) override { return std::nullopt; }
+  void ShowMessage(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+  std::optional<std::string> PickOpenFile(const FilePick&) override { return file_; }
   std::optional<std::string> PickSaveFile(const FilePick&) override { return std::nullopt; }
   std::optional<std::string> PickFolder(const FilePick&) override { return std::nullopt; }
+
+ private:
+  std::string file_;
 };
 
-// The main window's part for one card, on a fixed moment so that the pictures repeat.
-struct ScreenshotOwner : CardOwner {
-  ManualClock clock{MakeDateTime(MakeDate(2034, 5, 15), 12, 44, 30)};
-  SilentPrompt prompt;
-  TTableManager tables{PokeServerConfig{"127.0.0.1", 0, ""}};
-  std::array<QLabel*, 4> panels{};
-
-  const Clock& GetClock() const override { return clock; }
-  Prompt& GetPrompt() override { return prompt; }
-  TTableManager& GetTableManager() override { return tables; }
-  void SetStatusPanel(int index, const std::string& text) override {
-    panels.at(index)->setText(QString::fromStdString(text));
-  }
-  std::string ActivePageName() const override { return "RTS"; }
-  void SetSelectedStrategyId(int) override {}
-  bool WorkingWeekend() const override { return false; }
-  TMarketSession GetMarketSession() const override { return {}; }
-};
-
-// The fixture goes to a temporary working folder: the ini names it, and closing the card
-// must not write into the sources.
+// The temporary folder is both the instrument base folder and the card's working folder,
+// so that neither the sources nor the user's files are written. Returns the ini in "conf".
 QString PrepareFolder(const QTemporaryDir& work) {
   const QDir fixture(VARNELLE_SCREENSHOT_FIXTURE);
   const QString data = work.path() + "/settings/data/";
   QDir().mkpath(data);
+  QDir().mkpath(work.path() + "/conf");
   for (const char* name : {"DescArray_1.txt", "PortfelList.txt", "Дельта.txt"})
     QFile::copy(fixture.filePath(name), data + QString::fromUtf8(name));
   QFile in(fixture.filePath("RTS.ini"));
   in.open(QIODevice::ReadOnly);
   QByteArray ini = in.readAll().replace("@WORKDIR@", work.path().toUtf8());
-  QFile out(work.path() + "/RTS.ini");
+  QFile out(work.path() + "/conf/RTS.ini");
   out.open(QIODevice::WriteOnly);
   out.write(ini);
   return out.fileName();
 }
 
-bool Save(QMainWindow& window, const QString& file) {
+bool Save(QWidget& window, const QString& file) {
   QApplication::processEvents();
   const bool saved = window.grab().save(file);
   std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
   return saved;
+}
+
+QTabWidget& Tabs(TMainForm& form, const char* name) {
+  return *form.CardPanel()->currentWidget()->findChild<QTabWidget*>(name);
 }
 
 }  // namespace
@@ -76,31 +66,37 @@ bool Save(QMainWindow& window, const QString& file) {
 
 int main(int argc, char* argv[]) {
   using namespace varnelle;
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs/screenshots");
   QDir().mkpath(out);
   QTemporaryDir work;
-  ScreenshotOwner owner;
-  QMainWindow window;
-  for (QLabel*& panel : owner.panels) {
-    panel = new QLabel;
-    window.statusBar()->addWidget(panel, 1);
+  FixturePrompt prompt(PrepareFolder(work).toStdString());
+  TGlobalSettingsStore settings(
+      std::make_unique<QSettings>(work.filePath("Varnelle.conf"), QSettings::IniFormat),
+      work.path().toStdString());
+  // A fixed moment, so that the pictures repeat.
+  const ManualClock clock(MakeDateTime(MakeDate(2034, 5, 15), 12, 44, 30));
+  TLogger logger(clock);
+  TMainForm form("Varnelle", PokeServerConfig{"127.0.0.1", 0, ""}, prompt, clock,
+                 work.path().toStdString());
+  form.SetGlobalSettings(settings);
+  form.SetLogger(logger);
+  app.SetErrorHandler([&form](const std::string& text) { form.ReportError(text); });
+  form.resize(1500, 950);
+  form.show();
+  form.GetInstrumentManager().Open();
+  TStrategyItem* card = form.ActiveCard();
+  bool ok = card != nullptr;
+  if (ok) {
+    ok = Save(form, out + "/main-analysis.png");
+    Tabs(form, "pc2").setCurrentIndex(3);
+    card->ChartPLMouseMove(TProfileChart::pcPL, 40);
+    ok = Save(form, out + "/main-profile.png") && ok;
+    Tabs(form, "pc").setCurrentIndex(2);
+    Tabs(form, "pcOptionDesc").setCurrentIndex(2);
+    ok = Save(form, out + "/main-option-board.png") && ok;
+    form.GetInstrumentManager().CloseLastToFirst();
   }
-  TStrategyItem card(owner);
-  card.Init("RTS", PrepareFolder(work).toStdString());
-  card.Activate();
-  auto* frame = new TStrategyFrame(card);
-  window.setCentralWidget(frame);
-  window.setWindowTitle(frame->windowTitle());
-  window.resize(1500, 950);
-  window.show();
-  bool ok = Save(window, out + "/card-analysis.png");
-  frame->findChild<QTabWidget*>("pc2")->setCurrentIndex(3);
-  card.ChartPLMouseMove(TProfileChart::pcPL, 40);
-  ok = Save(window, out + "/card-profile.png") && ok;
-  frame->findChild<QTabWidget*>("pc")->setCurrentIndex(2);
-  frame->findChild<QTabWidget*>("pcOptionDesc")->setCurrentIndex(2);
-  ok = Save(window, out + "/card-option-board.png") && ok;
-  card.Close();
+  for (const std::string& line : logger.Log().Lines()) std::printf("%s\n", line.c_str());
   return ok ? 0 : 1;
 }
