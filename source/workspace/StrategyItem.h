@@ -120,6 +120,9 @@ class TStrategyItem : public PortfolioHost,
   void PortfelPageChange(int page);
   void OptionDescPageChange(int page);
   void WhatIfDateChange(DateTime date);
+  // Keeps the what-if date between today plus the start offset and the active strategy's
+  // nearest expiration; `ForceUpdate` resets it, for every strategy, to the earliest date.
+  void SetWhatIfDate(bool ForceUpdate);
   void VolatyOffsetChange(int percent);
   void BaseValueChange(double price);
   void ShowExpProfileClick(bool checked);

@@ -35,6 +35,24 @@ void TStrategyItem::WhatIfDateChange(DateTime date) {
   RefreshAll(true);
 }
 
+void TStrategyItem::SetWhatIfDate(bool ForceUpdate) {
+  TTrader* t = GetActiveTrader();
+  if (!t) return;
+  const DateTime earliest =
+      DateTime{GetCurrentDate()} + std::chrono::days(RoundToInt64(GetWhatIfDay()));
+  const DateTime latest = FOptChartParam.NearestExpDate;
+  const DateTime field = FView.WhatIfDate;
+  if (!ForceUpdate && field >= earliest && field <= latest) return;
+  // A date past the expiration goes back to it rather than all the way to the earliest.
+  DateTime date = earliest > latest ? latest : earliest;
+  if (!ForceUpdate && field > latest && earliest <= latest) date = latest;
+  FView.WhatIfDate = date;  // set directly, so the field's change handler does not run
+  t->FWhatIfDate = DateOf(date);
+  if (!ForceUpdate) return;
+  for (int i = 0; i < StrategyManager->GetTradersCount(); ++i)
+    StrategyManager->GetTrader(i).FWhatIfDate = DateOf(date);
+}
+
 void TStrategyItem::VolatyOffsetChange(int percent) {
   FCardState.VolatyOffset = percent;
   TTrader* t = GetActiveTrader();

@@ -82,6 +82,7 @@ void TStrategyItem::UpdateCharts() {
   if (!t) return;
   try {
     FOptChartParam = varnelle::GetOptChartParam(*this, FGridPortfel, pOption);
+    SetWhatIfDate(false);
     DrawProfiles(*t);
   } catch (const std::exception& e) {
     LogMsg(kAnalysis, std::string("Ошибка при построении графиков: ") + e.what());

@@ -163,5 +163,29 @@ TEST_F(CardRefreshTest, SelectingAStrategyShowsItsPortfolioAndGatesTheControls) 
   EXPECT_FALSE(card->View().PositionEditEnabled);
 }
 
+TEST_F(CardRefreshTest, WhatIfDateStaysBetweenTheStartOffsetAndTheNearestExpiration) {
+  card->SetSelectedTrader(1);
+  card->UpdateCharts();
+  const DateTime earliest = DateTime{MakeDate(2034, 5, 18)};  // today + 3 days
+  const struct {
+    const char* name;
+    DateTime field;
+    bool force;
+    Date expected;
+  } cases[] = {
+      {"before the offset", DateTime{MakeDate(2034, 5, 16)}, false, MakeDate(2034, 5, 18)},
+      {"inside", DateTime{MakeDate(2034, 6, 1)}, false, MakeDate(2034, 6, 1)},
+      {"past the expiration", DateTime{MakeDate(2034, 7, 1)}, false, MakeDate(2034, 6, 15)},
+      {"forced", DateTime{MakeDate(2034, 6, 1)}, true, MakeDate(2034, 5, 18)},
+  };
+  for (const auto& c : cases) {
+    card->WhatIfDateChange(c.field);
+    card->SetWhatIfDate(c.force);
+    EXPECT_EQ(DateOf(card->View().WhatIfDate), c.expected) << c.name;
+    EXPECT_EQ(card->GetActiveTrader()->FWhatIfDate, c.expected) << c.name;
+  }
+  EXPECT_EQ(card->GetStrategyManager()->GetTrader(0).FWhatIfDate, DateOf(earliest));
+}
+
 }  // namespace
 }  // namespace varnelle::card_test
