@@ -1,0 +1,137 @@
+#include "TerminalTables.h"
+
+#include "XlTable.h"
+
+namespace varnelle::emulator {
+namespace {
+
+constexpr int kBoardColumns = 18;
+constexpr int kCandleColumns = 9;
+constexpr int kPositionColumns = 14;
+
+const std::vector<std::string> kBoardTitles = {
+    "Покупка", "Продажа",   "Теор. цена",    "Посл.",        "Откр. поз.", "Сделок",
+    "Страйк",  "Покупка",   "Продажа",       "Теор. цена",   "Посл.",      "Откр. поз.",
+    "Сделок",  "Дата исп.", "Волатильность", "Дней до исп.", "Код колл",   "Код пут"};
+const std::vector<std::string> kCandleTitles = {"Код",  "Дата",  "Время",         "Откр.", "Макс.",
+                                                "Мин.", "Закр.", "Волатильность", "Мини"};
+const std::vector<std::string> kPositionTitles = {
+    "Код инструмента", "Дата исп.",  "Вход. длин.", "Вход. кор.",   "Вход. чист.",
+    "Тек. длин.",      "Тек. кор.",  "Тек. чист.",  "Акт. покупка", "Акт. продажа",
+    "План. чист.",     "Вар. маржа", "Эфф. цена",   "Накоп. доход"};
+const std::vector<std::string> kOrderTitles = {
+    "Код инструмента", "Код бумаги",  "Код класса", "Счет",         "Номер",  "Дата",
+    "Выставлена",      "Снята",       "Операция",   "Цена",         "Кол-во", "Остаток",
+    "Объем",           "Комментарий", "Состояние",  "ИД транзакции"};
+const std::vector<std::string> kTradeTitles = {
+    "Код инструмента", "Код бумаги", "Код класса", "Счет",   "Номер", "Заявка",     "Дата сделки",
+    "Время",           "Операция",   "Цена",       "Кол-во", "Объем", "Комментарий"};
+
+void WriteLine(XlTableWriter& w, const BoardLine& l) {
+  w.Floats({l.callBid, l.callAsk, l.callTeor, l.callLast, double(l.callOpenInt),
+            double(l.callTrades), l.strike, l.putBid, l.putAsk, l.putTeor, l.putLast,
+            double(l.putOpenInt), double(l.putTrades)});
+  w.String(l.expDate);
+  w.Floats({l.volatility, double(l.restDays)});
+  w.Strings({l.callCode, l.putCode});
+}
+
+}  // namespace
+
+std::string TopicOf(const std::string& workbook, const std::string& table) {
+  return "[" + workbook + "]" + table;
+}
+
+std::string ItemOf(int firstRow, int lastRow, int columns) {
+  return "R" + std::to_string(firstRow + 1) + "C1:R" + std::to_string(lastRow + 1) + "C" +
+         std::to_string(columns);
+}
+
+TerminalTables::TerminalTables(const MarketModel& model, std::vector<ClientPosition> positions)
+    : model_(model), positions_(std::move(positions)) {}
+
+std::vector<Block> TerminalTables::Full() {
+  sent_ = model_.Board();
+  return {Board(), Candles(model_.Candles().size()), Positions(), Empty("OrderList", kOrderTitles),
+          Empty("TransanctionList", kTradeTitles)};
+}
+
+std::vector<Block> TerminalTables::Changes(bool newCandle) {
+  std::vector<Block> blocks;
+  const std::vector<BoardLine>& board = model_.Board();
+  for (std::size_t i = 0; i < board.size() && i < sent_.size(); ++i) {
+    if (board[i] == sent_[i]) continue;
+    blocks.push_back(BoardLineBlock(i));
+    sent_[i] = board[i];
+  }
+  blocks.push_back(Candles(newCandle ? model_.Candles().size() : 1));
+  if (newCandle) blocks.push_back(Positions());
+  return blocks;
+}
+
+Block TerminalTables::BoardLineBlock(std::size_t index) const {
+  XlTableWriter w(1, kBoardColumns);
+  WriteLine(w, model_.Board().at(index));
+  const int row = static_cast<int>(index) + 1;
+  return {TopicOf(model_.Config().workbook, "Desc_1"), ItemOf(row, row, kBoardColumns), w.Bytes()};
+}
+
+Block TerminalTables::Board() const {
+  const std::vector<BoardLine>& board = model_.Board();
+  const int rows = static_cast<int>(board.size()) + 1;
+  XlTableWriter w(rows, kBoardColumns);
+  w.Strings(kBoardTitles);
+  for (const BoardLine& line : board) WriteLine(w, line);
+  return {TopicOf(model_.Config().workbook, "Desc_1"), ItemOf(0, rows - 1, kBoardColumns),
+          w.Bytes()};
+}
+
+// Row 0 holds the titles; rows 1.. the candles, newest first. A one-row block is row 1 only.
+Block TerminalTables::Candles(std::size_t rows) const {
+  const bool whole = rows != 1;
+  const std::vector<Candle>& candles = model_.Candles();
+  XlTableWriter w(static_cast<int>(rows) + (whole ? 1 : 0), kCandleColumns);
+  if (whole) w.Strings(kCandleTitles);
+  const std::string& code = model_.Futures();
+  for (std::size_t i = 0; i < rows && i < candles.size(); ++i) {
+    const Candle& c = candles[i];
+    w.Strings({code, c.date, c.time});
+    w.Floats({c.open, c.high, c.low, c.close, 0, RoundToTick(c.close / 100, 0.01)});
+  }
+  const int first = whole ? 0 : 1;
+  return {TopicOf(model_.Config().workbook, "CandleSeries"),
+          ItemOf(first, static_cast<int>(rows), kCandleColumns), w.Bytes()};
+}
+
+Block TerminalTables::Positions() const {
+  const int rows = static_cast<int>(positions_.size()) + 1;
+  XlTableWriter w(rows, kPositionColumns);
+  w.Strings(kPositionTitles);
+  for (const ClientPosition& p : positions_) {
+    const double q = p.quantity;
+    const double margin = (MarkPrice(p) - p.price) * q;
+    w.Strings({p.code, p.expDate});
+    w.Floats({q > 0 ? q : 0, q < 0 ? -q : 0, q, q > 0 ? q : 0, q < 0 ? -q : 0, q, 0, 0, q, margin,
+              p.price, 0});
+  }
+  return {TopicOf(model_.Config().workbook, "FortsPosition"), ItemOf(0, rows - 1, kPositionColumns),
+          w.Bytes()};
+}
+
+Block TerminalTables::Empty(const std::string& table,
+                            const std::vector<std::string>& titles) const {
+  const int columns = static_cast<int>(titles.size());
+  XlTableWriter w(1, columns);
+  w.Strings(titles);
+  return {TopicOf(model_.Config().workbook, table), ItemOf(0, 0, columns), w.Bytes()};
+}
+
+double TerminalTables::MarkPrice(const ClientPosition& p) const {
+  if (p.futures) return RoundToTick(model_.Price(), model_.Config().tick);
+  for (const BoardLine& line : model_.Board())
+    if (line.strike == p.strike && line.expDate == p.expDate)
+      return p.call ? line.callTeor : line.putTeor;
+  return p.price;
+}
+
+}  // namespace varnelle::emulator

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MarketModel.h"
+
+namespace varnelle::emulator {
+
+// One poke: topic and item as the workstation sees them (UTF-8), the XlTable bytes.
+struct Block {
+  std::string topic;
+  std::string item;
+  std::string data;
+};
+
+// A position of the client as the terminal's position table shows it.
+struct ClientPosition {
+  std::string code;     // exchange code
+  std::string expDate;  // dd.mm.yyyy
+  int quantity = 0;     // net, entered before today
+  double price = 0;     // entry price
+  bool futures = false;
+  bool call = true;
+  double strike = 0;
+};
+
+std::string TopicOf(const std::string& workbook, const std::string& table);
+// "R2C1:R5C18" for zero-based rows 1..4 of an 18-column table.
+std::string ItemOf(int firstRow, int lastRow, int columns);
+
+// Turns the market model into the blocks a terminal pokes: the whole tables after a
+// connect, then only what changed since the last blocks handed out.
+class TerminalTables {
+ public:
+  TerminalTables(const MarketModel& model, std::vector<ClientPosition> positions);
+
+  std::vector<Block> Full();
+  // After a step of the model: the changed board lines, the candle table's row 1 (the whole
+  // table when a candle opened) and, with a new candle, the positions.
+  std::vector<Block> Changes(bool newCandle);
+  // One board line by its number, whatever changed, for the flood mode.
+  Block BoardLineBlock(std::size_t index) const;
+
+ private:
+  Block Board() const;
+  Block Candles(std::size_t rows) const;
+  Block Positions() const;
+  Block Empty(const std::string& table, const std::vector<std::string>& titles) const;
+  double MarkPrice(const ClientPosition& p) const;
+
+  const MarketModel& model_;
+  std::vector<ClientPosition> positions_;
+  std::vector<BoardLine> sent_;
+};
+
+}  // namespace varnelle::emulator
