@@ -49,16 +49,4 @@ double CellNumber(std::string_view text);
 // 1e300) counts as none, which the pricing functions value at 0.
 Currency ToFixed(double value);
 
-// Cell notifications of a whole pass merged into one, also when the pass throws.
-class GridUpdate {
- public:
-  explicit GridUpdate(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
-  ~GridUpdate() { grid_.EndUpdate(); }
-  GridUpdate(const GridUpdate&) = delete;
-  GridUpdate& operator=(const GridUpdate&) = delete;
-
- private:
-  StringGrid& grid_;
-};
-
 }  // namespace varnelle

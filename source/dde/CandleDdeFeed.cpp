@@ -38,17 +38,6 @@ bool IsWeekend(Date day) {
   return std::chrono::weekday{day}.iso_encoding() >= 6;
 }
 
-class GridBatch {
- public:
-  explicit GridBatch(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
-  ~GridBatch() { grid_.EndUpdate(); }
-  GridBatch(const GridBatch&) = delete;
-  GridBatch& operator=(const GridBatch&) = delete;
-
- private:
-  StringGrid& grid_;
-};
-
 }  // namespace
 
 TCandleDdeFeed::TCandleDdeFeed(StringGrid& candles, std::string tableName)
@@ -87,7 +76,7 @@ int TCandleDdeFeed::CopyBlock(const TVariantTable& cells, const TRect& addr) {
   const auto lastCol = static_cast<int>(
       std::min({0LL + addr.Right, 0LL + addr.Left + cells.ColCount - 1, kMaxTableColumns - 1}));
   if (lastRow >= top && lastCol >= left) {
-    GridBatch batch(DdeBuffer);
+    const GridUpdate batch(DdeBuffer);
     DdeBuffer.SetRowCount(std::max(DdeBuffer.RowCount(), lastRow + 1));
     DdeBuffer.SetColCount(std::max(DdeBuffer.ColCount(), lastCol + 1));
     for (int r = lastRow; r >= top; --r)

@@ -106,17 +106,6 @@ std::string_view Part(std::string_view text, std::size_t from, std::size_t count
   return text.substr(std::min(from, text.size()), count);
 }
 
-class GridBatch {
- public:
-  explicit GridBatch(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
-  ~GridBatch() { grid_.EndUpdate(); }
-  GridBatch(const GridBatch&) = delete;
-  GridBatch& operator=(const GridBatch&) = delete;
-
- private:
-  StringGrid& grid_;
-};
-
 }  // namespace
 
 std::int64_t OptionDescKey(double strike, std::string_view expDateStr) {
@@ -144,7 +133,7 @@ void TOptionDescDdeFeed::Init(OptionBoardHost* host, bool calculateIVolaty) {
 void TOptionDescDdeFeed::OnUpdate(const std::string& topic, const TVariantTable& newCells,
                                   const TRect& newAddr) {
   if (host_ == nullptr || host_->SimulationMode() || host_->IsChartsLoading()) return;
-  GridBatch batch(DdeBuffer);
+  const GridUpdate batch(DdeBuffer);
   const std::size_t linesBefore = FOptionData.size();
   bool complete = false;
   std::string error;
@@ -238,7 +227,7 @@ int TOptionDescDdeFeed::NextBoardRow() {
 }
 
 void TOptionDescDdeFeed::ClearDdeBuffer(int startRow) {
-  GridBatch batch(DdeBuffer);
+  const GridUpdate batch(DdeBuffer);
   DdeBuffer.SetRowCount(2);
   DdeBuffer.SetColCount(2);
   for (int r = std::max(startRow, 0); r < DdeBuffer.RowCount(); ++r) DdeBuffer.SetRowCells(r, {});
@@ -250,7 +239,7 @@ void TOptionDescDdeFeed::RemoveAll() {
 }
 
 void TOptionDescDdeFeed::RemoveCurrentRow() {
-  GridBatch batch(DdeBuffer);
+  const GridUpdate batch(DdeBuffer);
   const int row = DdeBuffer.Row();
   if (FOptionData.empty()) return GridDeleteRow(row, DdeBuffer);
   const auto it = std::find_if(FOptionData.begin(), FOptionData.end(),

@@ -89,4 +89,16 @@ class StringGrid {
   std::vector<GridObserver*> observers_;
 };
 
+// A grid's cell notifications of a whole pass merged into one, also when the pass throws.
+class GridUpdate {
+ public:
+  explicit GridUpdate(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+  ~GridUpdate() { grid_.EndUpdate(); }
+  GridUpdate(const GridUpdate&) = delete;
+  GridUpdate& operator=(const GridUpdate&) = delete;
+
+ private:
+  StringGrid& grid_;
+};
+
 }  // namespace varnelle

@@ -20,7 +20,7 @@ void AddOptions(QCommandLineParser& p) {
   p.setApplicationDescription("Терминал-эмулятор: биржевые таблицы для рабочего места Varnelle.");
   p.addHelpOption();
   p.addOptions({
-      {"instrument", "Base:Workbook:Price:StrikeStep:Tick (repeatable).", "spec",
+      {"instrument", "Base:Workbook:Price:StrikeStep:Tick (repeatable).", "instrument",
        "RI:Книга1:100000:2500:10"},
       {"volatility", "Annual volatility of the walk and the smile's centre, percent.", "pct", "30"},
       {"seed", "Random seed.", "n", "1"},
