@@ -9,6 +9,7 @@
 
 #include "CommonLibUnt.h"
 #include "Errors.h"
+#include "FeedHostFixture.h"
 #include "NumberFormat.h"
 #include "TempFolder.h"
 
@@ -25,29 +26,14 @@ inline DateTime At(int day, int hour, int minute, int second = 0) {
   return MakeDateTime(MakeDate(2024, 1, day), hour, minute, second);
 }
 
-struct TestHost : OptionBoardHost {
-  ManualClock clock{At(15, 10, 30)};
-  bool simulation = false, chartsLoading = false, initFlag = true, saveArchive = true;
-  bool workingWeekend = false;
-  TMarketSession session;
-  std::string archive;
+struct TestHost : TestFeedHost<OptionBoardHost> {
+  TestHost() : TestFeedHost(At(15, 10, 30)) {}
+
   double baseValue = 125000;  // halfway between the fixture's 120 000 and 130 000 strikes
-  std::vector<std::string> log;
   std::vector<DateTime> boardTimes;
 
-  const Clock& GetClock() const override { return clock; }
-  bool SimulationMode() const override { return simulation; }
-  bool IsChartsLoading() const override { return chartsLoading; }
-  bool InitFlag() const override { return initFlag; }
-  bool SaveOptionBoardArchive() const override { return saveArchive; }
-  bool WorkingWeekend() const override { return workingWeekend; }
-  TMarketSession Session() const override { return session; }
-  std::string DirectoryArchive() const override { return archive; }
   double GetBaseValue() const override { return baseValue; }
   void SetDtOptDescDde(DateTime moment) override { boardTimes.push_back(moment); }
-  void LogMsg(const std::string& source, const std::string& text) override {
-    log.push_back(source + ": " + text);
-  }
 };
 
 inline std::vector<std::string> TitleTexts() {

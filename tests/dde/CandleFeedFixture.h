@@ -35,34 +35,19 @@ struct ChartRecorder : CandleChartSink {
   }
 };
 
-struct TestHost : CandleFeedHost {
-  ManualClock clock{At(15, 10, 30, 20)};
-  bool simulation = false, chartsLoading = false, initFlag = true, saveArchive = true;
-  bool workingWeekend = false;
-  TMarketSession session;  // 10:00-23:50
-  std::string archive;
+struct TestHost : TestFeedHost<CandleFeedHost> {
+  TestHost() : TestFeedHost(At(15, 10, 30, 20)) {}
+
   const TOptionDescDdeFeed* board = nullptr;
   ChartRecorder chart;
   std::vector<double> baseValues;
   std::vector<DateTime> candleTimes;
-  std::vector<std::string> log;
 
-  const Clock& GetClock() const override { return clock; }
-  bool SimulationMode() const override { return simulation; }
-  bool IsChartsLoading() const override { return chartsLoading; }
-  bool InitFlag() const override { return initFlag; }
-  bool SaveOptionBoardArchive() const override { return saveArchive; }
-  bool WorkingWeekend() const override { return workingWeekend; }
-  TMarketSession Session() const override { return session; }
-  std::string DirectoryArchive() const override { return archive; }
   std::string GetOptionPrefix() const override { return "RI"; }
   const TOptionDescDdeFeed* GetOptionDescDdeFeed() const override { return board; }
   CandleChartSink& BaseActiveChart() override { return chart; }
   void SetBaseActiveValue(double value) override { baseValues.push_back(value); }
   void SetDtCandlesDde(DateTime moment) override { candleTimes.push_back(moment); }
-  void LogMsg(const std::string& source, const std::string& text) override {
-    log.push_back(source + ": " + text);
-  }
 };
 
 inline Row Titles() {
