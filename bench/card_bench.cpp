@@ -27,10 +27,10 @@ struct BenchPrompt : Prompt {
 };
 
 struct BenchOwner : CardOwner {
-  ManualClock clock{kNow};
+  mutable ManualClock clock{kNow};
   BenchPrompt prompt;
   TTableManager tables{PokeServerConfig{"127.0.0.1", 0, ""}};
-  const Clock& GetClock() const override { return clock; }
+  Clock& GetClock() const override { return clock; }
   Prompt& GetPrompt() override { return prompt; }
   TTableManager& GetTableManager() override { return tables; }
   void SetStatusPanel(int, const std::string&) override {}

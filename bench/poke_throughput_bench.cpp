@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "BoardBlock.h"
+#include "LiveClock.h"
 #include "OptionDescDdeFeed.h"
 #include "PokeClient.h"
 #include "TableManager.h"
@@ -19,7 +20,7 @@ const std::string kBoardTopic = "[Книга1]Desc_1";
 // Stands in for the strategy card: live, no archive.
 class BenchCard : public OptionBoardHost {
  public:
-  const Clock& GetClock() const override { return clock_; }
+  Clock& GetClock() const override { return clock_; }
   bool SimulationMode() const override { return false; }
   bool IsChartsLoading() const override { return false; }
   bool InitFlag() const override { return true; }
@@ -32,7 +33,7 @@ class BenchCard : public OptionBoardHost {
   void LogMsg(const std::string&, const std::string&) override {}
 
  private:
-  SystemClock clock_;
+  mutable LiveClock clock_;
 };
 
 // `count` one-line price updates of a 60-line board, as the terminal sends them.

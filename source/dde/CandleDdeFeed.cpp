@@ -41,17 +41,14 @@ bool IsWeekend(Date day) {
 }  // namespace
 
 TCandleDdeFeed::TCandleDdeFeed(StringGrid& candles, std::string tableName)
-    : DdeBuffer(candles), TableName(std::move(tableName)) {
-  FMainTime.setInterval(60000);
-  QObject::connect(&FMainTime, &QTimer::timeout, &FMainTime, [this] { TimerMainTimer(); });
-}
+    : DdeBuffer(candles), TableName(std::move(tableName)) {}
 
 void TCandleDdeFeed::Init(CandleFeedHost* host) {
   host_ = host;
   const TOptionDescDdeFeed* board = host->GetOptionDescDdeFeed();
   FCalculateIVolaty = board != nullptr && board->GetCalculateIVolaty();
   archiveGate_.Init(host->Session());
-  FMainTime.start();
+  FMainTime.Start(host->GetClock(), kMainTimerInterval, [this] { TimerMainTimer(); });
 }
 
 void TCandleDdeFeed::OnUpdate(const std::string& /*topic*/, const TVariantTable& newCells,

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QTimer>
 #include <string>
 
 #include "ArchiveMinuteGate.h"
 #include "CandleFeedHost.h"
+#include "Clock.h"
 #include "DateTime.h"
 #include "StringGrid.h"
 #include "XlTable.h"
@@ -27,10 +27,13 @@ inline constexpr int kCandleMiniCloseCol = 8;  // close of the mini futures, opt
 // session archives the day's candles.
 class TCandleDdeFeed {
  public:
+  static constexpr std::chrono::milliseconds kMainTimerInterval{60000};
+
   TCandleDdeFeed(StringGrid& candles, std::string tableName);
   TCandleDdeFeed(const TCandleDdeFeed&) = delete;
   TCandleDdeFeed& operator=(const TCandleDdeFeed&) = delete;
 
+  // Starts the feed's timer on the card's clock; it stops when the feed goes.
   void Init(CandleFeedHost* host);
 
   // A changed block of the terminal's candle table. Never throws: a block without a usable
@@ -41,7 +44,7 @@ class TCandleDdeFeed {
   // throws: a candle that does not read is logged and left out.
   void InitChart();
 
-  // Once a minute: archives the day's candles at each session minute.
+  // The timer's handler, once a minute: archives the day's candles at each session minute.
   void TimerMainTimer();
   // "dd.mm.yyyy_base.dat", "_base_mini.dat" and, unless the board records the volatility,
   // "_iv.dat" of the day of `present`. Throws FileError.
@@ -93,7 +96,7 @@ class TCandleDdeFeed {
   double FCurrentBar = 0;
   DateTime DtCandlesDde{};
   ArchiveMinuteGate archiveGate_{"Данные по базовому активу корректно инициализированы"};
-  QTimer FMainTime;
+  ClockTimer FMainTime;  // last, so that it stops before anything it reads goes
 };
 
 }  // namespace varnelle

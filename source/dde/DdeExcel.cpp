@@ -35,8 +35,6 @@ TDdeExcel::TDdeExcel(PokeServerConfig config, QObject* parent)
 
 TDdeExcel::~TDdeExcel() {
   server_.close();
-  std::lock_guard lock(queueLock_);
-  fDdeQue.clear();
 }
 
 void TDdeExcel::InitDdeService(const std::string& name) {
@@ -73,20 +71,17 @@ TPokeAction TDdeExcel::Decide(const std::string& topic) {
 }
 
 void TDdeExcel::Enqueue(std::string topic, std::string item, std::string_view data) {
-  {
-    std::lock_guard lock(queueLock_);
-    const std::string key = topic + '\n' + item;
-    const auto waiting = waiting_.find(key);
-    if (waiting != waiting_.end()) {
-      TDdePokeRec& older = fDdeQue[waiting->second];
-      pendingBytes_ -= older.Data.size();
-      older.superseded = true;
-      std::string().swap(older.Data);
-    }
-    waiting_[key] = fDdeQue.size();
-    fDdeQue.push_back({std::move(topic), std::move(item), std::string(data)});
-    pendingBytes_ += data.size();
+  const std::string key = topic + '\n' + item;
+  const auto waiting = waiting_.find(key);
+  if (waiting != waiting_.end()) {
+    TDdePokeRec& older = fDdeQue[waiting->second];
+    pendingBytes_ -= older.Data.size();
+    older.superseded = true;
+    std::string().swap(older.Data);
   }
+  waiting_[key] = fDdeQue.size();
+  fDdeQue.push_back({std::move(topic), std::move(item), std::string(data)});
+  pendingBytes_ += data.size();
   if (drainPosted_) return;
   drainPosted_ = true;
   QMetaObject::invokeMethod(this, &TDdeExcel::DrainQueue, Qt::QueuedConnection);
@@ -94,15 +89,12 @@ void TDdeExcel::Enqueue(std::string topic, std::string item, std::string_view da
 
 void TDdeExcel::DrainQueue() {
   drainPosted_ = false;
+  // The queue is taken over whole before delivering: a subscriber may open a dialog, whose
+  // event loop takes further pokes into a fresh queue and posts a fresh drain.
   std::vector<TDdePokeRec> records;
-  {
-    std::lock_guard lock(queueLock_);
-    records.swap(fDdeQue);
-    waiting_.clear();
-    pendingBytes_ = 0;
-  }
-  // Delivered without the lock: a subscriber may open a dialog, whose event loop takes
-  // further pokes.
+  records.swap(fDdeQue);
+  waiting_.clear();
+  pendingBytes_ = 0;
   for (const TDdePokeRec& record : records)
     if (!record.superseded) Deliver(record);
   ResumeConnections();

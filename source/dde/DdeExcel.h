@@ -4,7 +4,6 @@
 #include <QTcpServer>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -35,8 +34,9 @@ class DdeError : public std::runtime_error {
 };
 
 // The service the terminal pokes its table blocks into. Every poke is answered at once by
-// the owner's decision; accepted blocks wait in a locked queue and are decoded and handed
-// over on the main thread by a queued drain, after the reply went out. A newer block of the
+// the owner's decision; accepted blocks wait in a queue and are decoded and handed over by
+// a queued drain, after the reply went out. The connections, the queue and the drain all
+// run on the main thread's event loop, so the queue needs no lock. A newer block of the
 // same topic and item replaces a waiting older one (it carries the same cells, newer); blocks
 // of other items all arrive, in the order of their newest poke.
 class TDdeExcel : public QObject {
@@ -92,7 +92,6 @@ class TDdeExcel : public QObject {
   DataEvent fOnData;
   LogEvent fOnLog;
 
-  std::mutex queueLock_;  // taken for each append and for taking the queue over
   std::vector<TDdePokeRec> fDdeQue;
   std::unordered_map<std::string, std::size_t> waiting_;  // topic + item -> index in the queue
   std::size_t pendingBytes_ = 0;

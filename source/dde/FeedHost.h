@@ -12,7 +12,7 @@ class FeedHost {
  public:
   virtual ~FeedHost() = default;
 
-  virtual const Clock& GetClock() const = 0;
+  virtual Clock& GetClock() const = 0;
   virtual bool SimulationMode() const = 0;
   virtual bool IsChartsLoading() const = 0;
   // The card has finished initialising.

@@ -118,16 +118,14 @@ std::int64_t OptionDescKey(double strike, std::string_view expDateStr) {
 }
 
 TOptionDescDdeFeed::TOptionDescDdeFeed(StringGrid& board, std::string tableName)
-    : DdeBuffer(board), TableName(std::move(tableName)) {
-  timer_.setInterval(1000);
-  QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { TimerMainTimer(); });
-}
+    : DdeBuffer(board), TableName(std::move(tableName)) {}
 
 void TOptionDescDdeFeed::Init(OptionBoardHost* host, bool calculateIVolaty) {
   host_ = host;
   FCalculateIVolaty = calculateIVolaty;
   archiveGate_.Init(host->Session());
-  timer_.start();
+  if (FCalculateIVolaty) LoadDayVolatility();
+  FMainTimer.Start(host->GetClock(), kMainTimerInterval, [this] { TimerMainTimer(); });
 }
 
 void TOptionDescDdeFeed::OnUpdate(const std::string& topic, const TVariantTable& newCells,

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QTimer>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "ArchiveMinuteGate.h"
-#include "Currency.h"
+#include "Clock.h"
+#include "IVBuffer.h"
 #include "OptionBoardHost.h"
 #include "StringGrid.h"
 #include "XlTable.h"
@@ -19,30 +19,28 @@ namespace varnelle {
 // day and month. Throws ConvertError when strike x 1000 is not a whole number.
 std::int64_t OptionDescKey(double strike, std::string_view expDateStr);
 
-// At-the-money volatility of one minute.
-struct TIVBufferRec {
-  std::string DateString;  // yyyymmdd
-  std::string TimeString;  // hhnn00
-  Currency BaseActivePrice;
-  Currency IVolatyValue;
-};
-
 // The option board of one strategy card: takes the terminal's board blocks, keeps a line
 // per strike and expiration, mirrors them sorted into the card's board grid, and once a
 // minute in session archives the board and the at-the-money volatility.
 class TOptionDescDdeFeed {
  public:
+  static constexpr std::chrono::milliseconds kMainTimerInterval{1000};
+
   TOptionDescDdeFeed(StringGrid& board, std::string tableName);
   TOptionDescDdeFeed(const TOptionDescDdeFeed&) = delete;
   TOptionDescDdeFeed& operator=(const TOptionDescDdeFeed&) = delete;
 
+  // Starts the feed's timer on the card's clock; it stops when the feed goes. When it
+  // records the volatility, the day's file recorded before (a restart in the session) is
+  // taken into the buffer, so that the file only grows within the day.
   void Init(OptionBoardHost* host, bool calculateIVolaty);
 
   // A changed block of the terminal's board table. Never throws: a cell that does not
   // convert stops the block with a log line, keeping the lines taken before it.
   void OnUpdate(const std::string& topic, const TVariantTable& newCells, const TRect& newAddr);
 
-  // Once a second: archives the board and records the volatility at each session minute.
+  // The timer's handler, once a second: archives the board and records the volatility at
+  // each session minute.
   void TimerMainTimer();
   // Board snapshot and the day's volatility file of the minute `present`. Throws FileError.
   void SaveBufferData(DateTime present);
@@ -58,7 +56,7 @@ class TOptionDescDdeFeed {
 
   const TOptionBoard& GetOptionData() const { return FOptionData; }
   bool GetCalculateIVolaty() const { return FCalculateIVolaty; }
-  const std::map<std::string, TIVBufferRec>& GetIVBuffer() const { return IVBuffer; }
+  const std::map<std::string, TIVBufferRec>& GetIVBuffer() const { return IVBuffer.Entries(); }
   bool IsDdeInit() const { return DdeInit; }
   DateTime GetDtOptDescDde() const { return DtOptDescDde; }
   const std::string& GetTableName() const { return TableName; }
@@ -71,7 +69,7 @@ class TOptionDescDdeFeed {
   void RebuildRows();
   int NextBoardRow();
   void ArchiveMinute(DateTime minute);
-  void WriteIVolatyFile(const std::string& fileName, const std::string& day) const;
+  void LoadDayVolatility();
   void Log(const std::string& text) const;
 
   StringGrid& DdeBuffer;
@@ -82,8 +80,9 @@ class TOptionDescDdeFeed {
   bool DdeInit = false;
   DateTime DtOptDescDde{};
   ArchiveMinuteGate archiveGate_{"Доски опционов корректно инициализированы"};
-  std::map<std::string, TIVBufferRec> IVBuffer;
-  QTimer timer_;
+  TIVBuffer IVBuffer;
+  std::string keptDay_;  // yyyymmdd whose volatility file could not be read nor kept aside
+  ClockTimer FMainTimer;  // last, so that it stops before anything it reads goes
 };
 
 }  // namespace varnelle

@@ -4,7 +4,6 @@
 #include "BoardVolatility.h"
 #include "CommonLibUnt.h"
 #include "Errors.h"
-#include "NumberFormat.h"
 #include "OptionDescDdeFeed.h"
 #include "TextFile.h"
 
@@ -13,18 +12,19 @@ namespace varnelle {
 
 namespace {
 
-constexpr std::size_t kIVBufferSize = 1440;  // a day of minutes
-
-// Shortest text with "." as the decimal mark, as the archive readers expect: 27.35, 98650.
-std::string DecimalText(Currency value) {
-  std::string text = FormatGeneral(value.ToDouble());
-  std::replace(text.begin(), text.end(), kDecimalSeparator, '.');
-  return text;
-}
-
 // "dd.mm.yyyy hh:mm:ss" -> "yyyymmdd".
 std::string DateKey(const std::string& dateTime) {
   return dateTime.substr(6, 4) + dateTime.substr(3, 2) + dateTime.substr(0, 2);
+}
+
+// The day folder "yyyy.mm.dd" in the archive folder, for the moment "dd.mm.yyyy hh:mm:ss".
+std::string DayFolder(const std::string& archive, const std::string& dateTime) {
+  return archive + "/" + dateTime.substr(6, 4) + "." + dateTime.substr(3, 2) + "." +
+         dateTime.substr(0, 2);
+}
+
+std::string IVolatyFileName(const std::string& dateTime) {
+  return dateTime.substr(0, 10) + "_iv.dat";
 }
 
 }  // namespace
@@ -43,12 +43,8 @@ void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
   if (!FCalculateIVolaty) return;
   const std::string s = FormatDateTime(minute);
   const double price = host_->GetBaseValue();
-  TIVBufferRec rec{
-      DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00", Currency::FromDouble(price),
-      Currency::FromDouble(GetAtmVolatility(FOptionData, Currency::FromDouble(price)))};
-  const std::string key = rec.DateString + "T" + rec.TimeString;
-  IVBuffer.insert_or_assign(key, std::move(rec));
-  if (IVBuffer.size() > kIVBufferSize) IVBuffer.erase(IVBuffer.begin());
+  IVBuffer.Add({DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00", Currency::FromDouble(price),
+                Currency::FromDouble(GetAtmVolatility(FOptionData, Currency::FromDouble(price)))});
 }
 
 void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
@@ -56,38 +52,53 @@ void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
   const std::string s = FormatDateTime(present);
   const std::string archive = host_->DirectoryArchive();
   if (archive.empty()) throw FileError("Не задана папка архива доски опционов");
-  const std::string dayFolder =
-      archive + "/" + s.substr(6, 4) + "." + s.substr(3, 2) + "." + s.substr(0, 2);
+  const std::string dayFolder = DayFolder(archive, s);
   std::error_code error;
   std::filesystem::create_directories(dayFolder, error);
   if (error) throw FileError("Не удалось создать папку \"" + dayFolder + "\": " + error.message());
   std::string name = s;
   std::erase(name, ':');
   SaveStringGrid(DdeBuffer, dayFolder + "/" + name + ".txt");
-  if (FCalculateIVolaty)
-    WriteIVolatyFile(dayFolder + "/" + s.substr(0, 10) + "_iv.dat", DateKey(s));
+  if (FCalculateIVolaty && DateKey(s) != keptDay_)
+    WriteFileAtomically(dayFolder + "/" + IVolatyFileName(s), IVBuffer.DayText(DateKey(s)));
 }
 
-void TOptionDescDdeFeed::WriteIVolatyFile(const std::string& fileName,
-                                          const std::string& day) const {
-  std::string text;
-  for (const auto& [key, rec] : IVBuffer) {
-    if (rec.DateString != day) continue;
-    text += rec.DateString + "," + rec.TimeString + "," + DecimalText(rec.BaseActivePrice) + "," +
-            DecimalText(rec.IVolatyValue) + "\r\n";
+// A file read with a loss is copied aside before the first minute rewrites it; one that
+// cannot even be copied is left alone for the day.
+void TOptionDescDdeFeed::LoadDayVolatility() {
+  const std::string archive = host_->DirectoryArchive();
+  if (archive.empty()) return;
+  const std::string s = FormatDateTime(host_->GetClock().Now());
+  const std::string file = DayFolder(archive, s) + "/" + IVolatyFileName(s);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return;
+  std::string problem;
+  try {
+    const std::size_t lost = IVBuffer.TakeDayText(ReadTextFile(file), DateKey(s));
+    if (lost == 0) return;
+    problem = "строк не взято: " + std::to_string(lost);
+  } catch (const std::exception& e) {
+    problem = e.what();
   }
-  WriteFileAtomically(fileName, text);
+  std::string aside = s.substr(11);
+  std::erase(aside, ':');
+  aside = file + "." + aside + ".bak";
+  if (std::filesystem::copy_file(file, aside, error)) {
+    Log("Файл \"" + file + "\" прочитан не полностью (" + problem +
+        "), прежний файл сохранен как \"" + aside + "\"");
+  } else {
+    keptDay_ = DateKey(s);
+    Log("Файл \"" + file + "\" прочитан не полностью (" + problem +
+        ") и не перезаписывается до конца дня: " + error.message());
+  }
 }
 
 double TOptionDescDdeFeed::GetIVolatyValueByIndex(int index) const {
-  if (index < 0 || index >= static_cast<int>(IVBuffer.size())) return 0;
-  const auto it = index == 0 ? std::prev(IVBuffer.end()) : std::next(IVBuffer.begin(), index);
-  return it->second.IVolatyValue.ToDouble();
+  return IVBuffer.ValueByIndex(index);
 }
 
 double TOptionDescDdeFeed::GetIVolatyValueByKey(const std::string& key) const {
-  const auto it = IVBuffer.find(key);
-  return it == IVBuffer.end() ? 0 : it->second.IVolatyValue.ToDouble();
+  return IVBuffer.ValueByKey(key);
 }
 
 }  // namespace varnelle

@@ -36,7 +36,7 @@ class TMainForm : public QMainWindow, public CardOwner {
   // The table service starts at once under the program's name. `prompt` and `clock` must
   // outlive the window; `baseFolder` holds the instrument folders "conf" and "settings".
   TMainForm(const QString& programFile, const PokeServerConfig& tableService, Prompt& prompt,
-            const Clock& clock, const std::string& baseFolder, QWidget* parent = nullptr);
+            Clock& clock, const std::string& baseFolder, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   void SetStatusPanelText(int index, const QString& text);
@@ -63,7 +63,7 @@ class TMainForm : public QMainWindow, public CardOwner {
   TStrategyItem* ActiveCard() const;
 
   // CardOwner
-  const Clock& GetClock() const override { return clock_; }
+  Clock& GetClock() const override { return clock_; }
   Prompt& GetPrompt() override { return prompt_; }
   TTableManager& GetTableManager() override { return *tableMgr_; }
   void SetStatusPanel(int index, const std::string& text) override;
@@ -106,7 +106,7 @@ class TMainForm : public QMainWindow, public CardOwner {
 
   std::array<QLabel*, kStatusPanelCount> statusPanels_{};
   Prompt& prompt_;
-  const Clock& clock_;
+  Clock& clock_;
   TTableManager* tableMgr_ = nullptr;
   QTabWidget* cardPanel_ = nullptr;
   std::unique_ptr<TInstrumentManager> instrumentManager_;

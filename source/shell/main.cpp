@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "GlobalSettings.h"
 #include "InstrumentManager.h"
+#include "LiveClock.h"
 #include "Logger.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
@@ -49,7 +50,8 @@ int main(int argc, char* argv[]) {
   varnelle::TThemeManager::SetActiveStyle(settings.Values().DefaultStyle);
   const std::string activeStyle = varnelle::TThemeManager::GetActiveStyle();
   if (activeStyle != settings.Values().DefaultStyle) settings.StoreDefaultStyle(activeStyle);
-  const varnelle::SystemClock clock;
+  // Outlives the window: the cards' and feeds' timers wait on it until they close.
+  varnelle::LiveClock clock;
   varnelle::TLogger logger(clock);
   varnelle::WidgetPrompt prompt(nullptr);
   varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,

@@ -16,7 +16,7 @@ class CardOwner {
  public:
   virtual ~CardOwner() = default;
 
-  virtual const Clock& GetClock() const = 0;
+  virtual Clock& GetClock() const = 0;
   virtual Prompt& GetPrompt() = 0;
   virtual TTableManager& GetTableManager() = 0;
 

@@ -19,12 +19,7 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-TStrategyItem::TStrategyItem(CardOwner& owner) : owner_(owner) {
-  FMainTimer.setInterval(kMainTimerMs);
-  FStatusTimer.setInterval(kStatusTimerMs);
-  QObject::connect(&FMainTimer, &QTimer::timeout, [this] { TimerMainTimer(); });
-  QObject::connect(&FStatusTimer, &QTimer::timeout, [this] { TimerStatusTimer(); });
-}
+TStrategyItem::TStrategyItem(CardOwner& owner) : owner_(owner) {}
 
 TStrategyItem::~TStrategyItem() {
   StopDde();
@@ -45,8 +40,8 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   if (working) StrategyManager->Init();
   TakeSettings();
   if (StrategySetting->Values().StartDde) StartDde();
-  FMainTimer.start();
-  FStatusTimer.start();
+  FMainTimer.Start(GetClock(), kMainTimerInterval, [this] { TimerMainTimer(); });
+  FStatusTimer.Start(GetClock(), kStatusTimerInterval, [this] { TimerStatusTimer(); });
   if (!working) return;
 
   FillStrikeList();
@@ -152,8 +147,8 @@ void TStrategyItem::UpdateStatusBar(const std::string& Msg, int Index) {
 
 void TStrategyItem::Close() {
   SetSimulationClock(nullptr);
-  FMainTimer.stop();
-  FStatusTimer.stop();
+  FMainTimer.Stop();
+  FStatusTimer.Stop();
   if (FInitFlag) SaveOnClose();
   StopDde();
   owner_.SetStatusPanel(3, "");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,8 +67,8 @@ struct TCardView {
 };
 
 // The strategy card of one underlying: its settings, strategy list, board and candle
-// intake, the refresh cycle of the analytics and the files kept between runs. Timers call
-// the public handlers; tests call them directly on a manual clock.
+// intake, the refresh cycle of the analytics and the files kept between runs. Its timers
+// wait on the owner's clock from Init to Close and call the public handlers.
 class TStrategyItem : public PortfolioHost,
                       public OptionBoardHost,
                       public CandleFeedHost,
@@ -80,8 +79,8 @@ class TStrategyItem : public PortfolioHost,
   static constexpr const char* kSettingsSource = "Параметры инструмента";
   static constexpr const char* kLiveBoardFile = "DescArray_1.txt";
   static constexpr const char* kPositionFile = "FortsPosition.txt";
-  static constexpr int kMainTimerMs = 15000;
-  static constexpr int kStatusTimerMs = 3000;
+  static constexpr std::chrono::milliseconds kMainTimerInterval{15000};
+  static constexpr std::chrono::milliseconds kStatusTimerInterval{3000};
 
   explicit TStrategyItem(CardOwner& owner);
   ~TStrategyItem() override;
@@ -176,7 +175,7 @@ class TStrategyItem : public PortfolioHost,
   // ContractCatalogHost, PortfolioHost
   const StringGrid& GridOptionDesk() const override { return FGridOptionDesk; }
   double PriceStep() const override;
-  const Clock& GetClock() const override { return owner_.GetClock(); }
+  Clock& GetClock() const override { return owner_.GetClock(); }
   std::string BaName() const override { return FBaName; }
   int PriceDigits() const override { return FPriceDigits; }
   double RubKoef() const override { return FCardState.RubKoef; }
@@ -289,8 +288,9 @@ class TStrategyItem : public PortfolioHost,
   int FPriceDigits = 0;
   double FChartStep = 0;
   double FRate = 0;
-  QTimer FMainTimer;
-  QTimer FStatusTimer;
+  // Last, so that they stop before anything they read goes.
+  ClockTimer FMainTimer;
+  ClockTimer FStatusTimer;
 };
 
 // "D: fact  (plan)     G: ..." of a strategy's totals.

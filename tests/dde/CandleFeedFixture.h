@@ -81,7 +81,8 @@ inline void Send(TCandleDdeFeed& feed, const std::vector<Row>& rows, int top = 0
   feed.OnUpdate(kTopic, table, {0, top, table.ColCount - 1, top + table.RowCount - 1});
 }
 
-// A real board feed that recorded 27.35 at 10:28 and 30 at 10:29 of 15.01.2024.
+// A real board feed that recorded 27.35 at 10:28 and 30 at 10:29 of 15.01.2024, its own
+// timer taking each minute as the clock reaches it.
 struct RecordingBoard {
   explicit RecordingBoard(bool record) {
     host.archive = folder.Path().string();
@@ -91,10 +92,10 @@ struct RecordingBoard {
   }
   void Record(DateTime minute, double vol) {
     namespace board = board_feed_test;
-    host.clock.Set(minute);
+    host.clock.Set(minute - std::chrono::seconds(1));
     board::Send(feed, {board::Titles(), board::Line(120000, board::kExp, 100, vol),
                        board::Line(130000, board::kExp, 100, vol)});
-    feed.TimerMainTimer();
+    host.clock.Set(minute);
   }
 
   test_support::TempFolder folder;

@@ -14,14 +14,15 @@ template <typename Host>
 struct TestFeedHost : Host {
   explicit TestFeedHost(DateTime start) : clock(start) {}
 
-  ManualClock clock;
+  // The feeds keep their timers on it through the host's const interface.
+  mutable ManualClock clock;
   bool simulation = false, chartsLoading = false, initFlag = true, saveArchive = true;
   bool workingWeekend = false;
   TMarketSession session;  // 10:00-23:50
   std::string archive;
   std::vector<std::string> log;
 
-  const Clock& GetClock() const override { return clock; }
+  Clock& GetClock() const override { return clock; }
   bool SimulationMode() const override { return simulation; }
   bool IsChartsLoading() const override { return chartsLoading; }
   bool InitFlag() const override { return initFlag; }

@@ -10,17 +10,15 @@ namespace {
 
 using test_support::TempFolder;
 
-// The candles of Monday 15.01.2024 up to 10:30 are in; the session is 10:00-23:50.
+// The candles of Monday 15.01.2024 up to 10:30 are in at 10:30:20; the session is
+// 10:00-23:50. The feed's own timer ticks once a minute as the clock moves.
 class CandleArchiveTest : public CandleFeedTest {
  protected:
   void SetUp() override {
     CandleFeedTest::SetUp();
     Send(feed, table);
   }
-  void TickAt(DateTime moment) {
-    host.clock.Set(moment);
-    feed.TimerMainTimer();
-  }
+  void NextTick() { host.clock.Advance(TCandleDdeFeed::kMainTimerInterval); }
   void AddCandle(int hhmm, double close) {
     table.insert(table.begin() + 1, Candle(15, hhmm, close));
     Send(feed, table);
@@ -35,7 +33,7 @@ class CandleArchiveTest : public CandleFeedTest {
 };
 
 TEST_F(CandleArchiveTest, WritesTheDaysCandlesOldestFirstInTheThreeFiles) {
-  TickAt(At(15, 10, 30, 5));
+  NextTick();
   EXPECT_EQ(Read("_base.dat"),
             "RI,1,20240115,102800,98530.5,98600.5,98480.5,98550.5,1\r\n"
             "RI,1,20240115,102900,98580,98650,98530,98600,1\r\n"
@@ -81,23 +79,25 @@ TEST(CandleArchive, MiniCloseAndVolatilityFileFollowTheTableAndTheBoard) {
 }
 
 TEST_F(CandleArchiveTest, OneWriteAMinuteFromTheSessionStartUntilBeforeItsEnd) {
-  TickAt(At(15, 9, 59, 30));
+  // Back before the session: the next tick comes a minute later, at 09:59:50.
+  host.clock.Set(At(15, 9, 58, 50));
+  host.clock.Set(At(15, 9, 59, 55));
   EXPECT_FALSE(std::filesystem::exists(DayFolder()));
-  TickAt(At(15, 10, 0, 0));
+  host.clock.Set(At(15, 10, 0, 55));
   EXPECT_EQ(BaseLines(), 3u);
-
   AddCandle(1031, 98700);
-  TickAt(At(15, 10, 0, 59));
-  EXPECT_EQ(BaseLines(), 3u);
-  TickAt(At(15, 10, 1, 0));
+  host.clock.Set(At(15, 10, 1, 55));
   EXPECT_EQ(BaseLines(), 4u);
 
-  AddCandle(1032, 98710);
-  TickAt(At(15, 23, 49, 0));
-  EXPECT_EQ(BaseLines(), 5u);
-  AddCandle(1033, 98720);
-  TickAt(At(15, 23, 50, 0));
-  EXPECT_EQ(BaseLines(), 5u);
+  // The end of the Friday before: its one candle is in the table.
+  const std::string friday = (folder.Path() / "2024.01.12" / "12.01.2024_base.dat").string();
+  host.clock.Set(At(12, 23, 48, 55));
+  host.clock.Set(At(12, 23, 49, 55));
+  EXPECT_EQ(SplitLines(TempFolder::Read(friday)),
+            std::vector<std::string>{"RI,1,20240112,234900,96980,97050,96930,97000,1"});
+  std::filesystem::remove(friday);
+  host.clock.Set(At(12, 23, 50, 55));
+  EXPECT_FALSE(std::filesystem::exists(friday));
   EXPECT_EQ(host.log,
             std::vector<std::string>{
                 "Загрузчик данных: Данные по базовому активу корректно инициализированы"});
@@ -105,28 +105,28 @@ TEST_F(CandleArchiveTest, OneWriteAMinuteFromTheSessionStartUntilBeforeItsEnd) {
 
 TEST_F(CandleArchiveTest, NothingIsArchivedUntilTheCardAllowsIt) {
   // Weekend candles in the grid, so a weekend day would have something to archive.
-  table.insert(table.begin() + 1, Candle(20, 1100, 98000));
-  table.insert(table.begin() + 1, Candle(21, 1200, 98050));
+  table.insert(table.begin() + 1, Candle(13, 1100, 98000));
+  table.insert(table.begin() + 1, Candle(14, 1200, 98050));
   table.insert(table.begin() + 1, Candle(22, 1000, 98100));
   const struct {
     const char* why;
     void (*set)(TestHost&);
     int day;
-  } cases[] = {{"saturday", [](TestHost&) {}, 20},
-               {"sunday", [](TestHost&) {}, 21},
+  } cases[] = {{"saturday", [](TestHost&) {}, 13},
+               {"sunday", [](TestHost&) {}, 14},
                {"archive off", [](TestHost& h) { h.saveArchive = false; }, 15},
                {"card initialising", [](TestHost& h) { h.initFlag = false; }, 15},
                {"simulation", [](TestHost& h) { h.simulation = true; }, 15}};
   for (const auto& c : cases) {
     TestHost blocked;
     blocked.archive = host.archive;
+    blocked.clock.Set(At(c.day, 12, 29, 30));
     StringGrid candles(2, 2, 0, 1);
     TCandleDdeFeed other(candles, kTopic);
     other.Init(&blocked);
     Send(other, table);
     c.set(blocked);
-    blocked.clock.Set(At(c.day, 12, 30));
-    other.TimerMainTimer();
+    blocked.clock.Set(At(c.day, 12, 31, 0));
     EXPECT_TRUE(other.IsDdeInit()) << c.why;
     EXPECT_TRUE(blocked.log.empty()) << c.why;
   }
@@ -135,34 +135,35 @@ TEST_F(CandleArchiveTest, NothingIsArchivedUntilTheCardAllowsIt) {
   StringGrid candles(2, 2, 0, 1);
   TCandleDdeFeed fresh(candles, kTopic);
   fresh.Init(&unbuilt);
-  fresh.TimerMainTimer();
+  unbuilt.clock.Advance(TCandleDdeFeed::kMainTimerInterval);
   EXPECT_TRUE(unbuilt.log.empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 
   host.workingWeekend = true;
   Send(feed, table);
-  TickAt(At(20, 12, 30));
+  host.clock.Set(At(13, 12, 29, 30));
+  host.clock.Set(At(13, 12, 31, 0));
   EXPECT_EQ(
-      SplitLines(TempFolder::Read((folder.Path() / "2024.01.20" / "20.01.2024_base.dat").string())),
-      std::vector<std::string>{"RI,1,20240120,110000,97980,98050,97930,98000,1"});
+      SplitLines(TempFolder::Read((folder.Path() / "2024.01.13" / "13.01.2024_base.dat").string())),
+      std::vector<std::string>{"RI,1,20240113,110000,97980,98050,97930,98000,1"});
 }
 
 TEST_F(CandleArchiveTest, FolderThatCannotBeMadeIsLoggedAndTheNextMinuteWrites) {
   host.archive = folder.Write("not-a-folder", "x");
-  TickAt(At(15, 11, 0));
+  NextTick();
   ASSERT_EQ(host.log.size(), 2u);
   EXPECT_NE(host.log[1].find("Загрузчик данных: "), std::string::npos);
   EXPECT_NE(host.log[1].find("not-a-folder"), std::string::npos);
 
   host.archive = folder.Path().string();
-  TickAt(At(15, 11, 1));
+  NextTick();
   EXPECT_EQ(BaseLines(), 3u);
 }
 
 TEST_F(CandleArchiveTest, CandleThatDoesNotReadIsLoggedAndLeftOut) {
   table[2][4] = std::string("макс");
   Send(feed, table);
-  TickAt(At(15, 11, 0));
+  NextTick();
   EXPECT_EQ(SplitLines(Read("_base.dat")),
             (std::vector<std::string>{"RI,1,20240115,102800,98530.5,98600.5,98480.5,98550.5,1",
                                       "RI,1,20240115,103000,98630,98700,98580,98650,1"}));
@@ -172,7 +173,7 @@ TEST_F(CandleArchiveTest, CandleThatDoesNotReadIsLoggedAndLeftOut) {
   // A terminal table emptied in the day leaves the day's files as they are.
   for (std::size_t r = 1; r < table.size(); ++r) table[r] = Row(9, std::string());
   Send(feed, table);
-  TickAt(At(15, 11, 1));
+  NextTick();
   EXPECT_EQ(SplitLines(Read("_base.dat")).size(), 2u);
 }
 

@@ -222,6 +222,7 @@ TEST_F(CandleFeedTest, SimulationAndChartLoadingIgnoreBlocks) {
 }
 
 TEST_F(CandleFeedTest, InitChartChartsOnlyWhenTheLastBlockCameToday) {
+  host.saveArchive = false;  // the day's minutes pass by; their archive is not shown here
   Send(feed, MondayTable());
   Send(feed, {Candle(15, 1030, 98660)}, 1);
   host.chart.points.clear();

@@ -10,42 +10,45 @@
 
 namespace varnelle::board_feed_test {
 namespace {
-// The board is loaded at 10:30 on Monday 15.01.2024; the session is 10:00-23:50.
+// The board comes at 09:59:30 on Monday 15.01.2024, the session is 10:00-23:50, and the
+// feed's own timer ticks once a second as the clock moves.
 class BoardArchiveTest : public OptionDescFeedTest {
  protected:
   void SetUp() override {
     OptionDescFeedTest::SetUp();
+    host.clock.Set(At(15, 9, 59, 30));
     SendBoard({140000, 120000, 130000});
   }
-  void TickAt(DateTime moment) {
-    host.clock.Set(moment);
-    feed.TimerMainTimer();
+  void TickAt(DateTime moment) { host.clock.Set(moment); }
+  // January 2024's day folders are "2024.01.dd".
+  std::filesystem::path DayFolder(int day = 15) const {
+    return folder.Path() / ("2024.01." + FormatDate(MakeDate(2024, 1, day)).substr(0, 2));
   }
-  std::filesystem::path DayFolder() const { return folder.Path() / "2024.01.15"; }
-  std::vector<std::string> ArchivedFiles() const {
+  std::vector<std::string> ArchivedFiles(int day = 15) const {
     std::vector<std::string> names;
-    if (!std::filesystem::exists(DayFolder())) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(DayFolder()))
+    if (!std::filesystem::exists(DayFolder(day))) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(DayFolder(day)))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 };
 
-TEST_F(BoardArchiveTest, ArchivesFromTheStartMinuteUntilBeforeTheEndMinute) {
-  const struct {
-    int hour, minute;
-    bool archived;
-  } cases[] = {{9, 59, false}, {10, 0, true}, {23, 49, true}, {23, 50, false}};
-  for (const auto& c : cases) {
-    TickAt(At(15, c.hour, c.minute, 30));
-    const std::string name = FormatDateTime(At(15, c.hour, c.minute));
-    const auto file = DayFolder() / (name.substr(0, 13) + name.substr(14, 2) + "00.txt");
-    EXPECT_EQ(std::filesystem::exists(file), c.archived) << name;
-  }
+TEST_F(BoardArchiveTest, ArchivesEachMinuteFromTheStartMinuteUntilBeforeTheEndMinute) {
+  TickAt(At(15, 10, 2, 30));
+  EXPECT_EQ(ArchivedFiles(), (std::vector<std::string>{
+                                 "15.01.2024 100000.txt", "15.01.2024 100100.txt",
+                                 "15.01.2024 100200.txt", "15.01.2024_iv.dat"}));
   StringGrid saved;
   LoadStringGrid(saved, (DayFolder() / "15.01.2024 100000.txt").string());
   for (int r = 0; r < grid.RowCount(); ++r) EXPECT_EQ(saved.RowCells(r), grid.RowCells(r));
+
+  // Back to the Friday before, the end of its session.
+  TickAt(At(12, 23, 48, 30));
+  TickAt(At(12, 23, 51, 30));
+  EXPECT_EQ(ArchivedFiles(12), (std::vector<std::string>{"12.01.2024 234800.txt",
+                                                         "12.01.2024 234900.txt",
+                                                         "12.01.2024_iv.dat"}));
 }
 
 TEST_F(BoardArchiveTest, OneArchiveAMinuteAndTheVolatilityOfMinutesBefore) {
@@ -82,14 +85,15 @@ TEST_F(BoardArchiveTest, NothingIsArchivedUntilTheCardAllowsIt) {
                {"card initialising", [](TestHost& h) { h.initFlag = false; }, 15},
                {"simulation", [](TestHost& h) { h.simulation = true; }, 15}};
   for (const auto& c : cases) {
-    TestHost blocked = host;
-    c.set(blocked);
+    TestHost blocked;
+    blocked.archive = host.archive;
+    blocked.clock.Set(At(c.day, 10, 59, 30));
     StringGrid board(18, 2, 0, 1);
     TOptionDescDdeFeed other(board, kTopic);
     other.Init(&blocked, true);
     Send(other, {Titles(), Line(120000), Line(130000)});
-    blocked.clock.Set(At(c.day, 11, 0));
-    other.TimerMainTimer();
+    c.set(blocked);
+    blocked.clock.Set(At(c.day, 11, 1, 0));
     EXPECT_TRUE(other.GetIVBuffer().empty()) << c.why;
     EXPECT_TRUE(blocked.log.empty()) << c.why;
   }
@@ -100,64 +104,85 @@ TEST_F(BoardArchiveTest, WaitsForTheFirstBlockAndReportsReadinessOnce) {
   StringGrid board(18, 2, 0, 1);
   TOptionDescDdeFeed fresh(board, kTopic);
   fresh.Init(&host, true);
-  TickAt(At(15, 11, 0));
-  fresh.TimerMainTimer();
+  TickAt(At(15, 10, 0, 0));
   EXPECT_EQ(feed.GetIVBuffer().size(), 1u);
   EXPECT_TRUE(fresh.GetIVBuffer().empty());
 
+  // Saturday the 13th, a working weekend day.
   host.workingWeekend = true;
-  TickAt(At(20, 11, 1));
-  TickAt(At(20, 11, 2));
+  TickAt(At(13, 11, 0, 59));
+  TickAt(At(13, 11, 2, 0));
   EXPECT_EQ(feed.GetIVBuffer().size(), 3u);
+  EXPECT_TRUE(fresh.GetIVBuffer().empty());
   EXPECT_EQ(host.log, std::vector<std::string>{
                           "Загрузчик данных: Доски опционов корректно инициализированы"});
 }
 
 TEST_F(BoardArchiveTest, FolderThatCannotBeMadeIsLoggedAndTheMinuteNotRecorded) {
   host.archive = folder.Write("not-a-folder", "x");
-  TickAt(At(15, 11, 0));
+  TickAt(At(15, 10, 0));
   EXPECT_TRUE(feed.GetIVBuffer().empty());
   ASSERT_EQ(host.log.size(), 2u);
   EXPECT_NE(host.log[1].find("Загрузчик данных: "), std::string::npos);
 
   host.archive = folder.Path().string();
-  TickAt(At(15, 11, 1));
+  TickAt(At(15, 10, 1));
   EXPECT_EQ(feed.GetIVBuffer().size(), 1u);
   EXPECT_EQ(ArchivedFiles().size(), 2u);
 }
 
-TEST(OptionDescFeed, VolatilityBufferKeepsTheLastDayOfMinutes) {
-  TestHost host;
-  host.session.StartSessionHour = 0, host.session.StartSessionMin = 0;
-  host.session.EndSessionHour = 23, host.session.EndSessionMin = 59;
+// A restart in the session: the morning's minutes stay in the day's file and in the buffer
+// the candle chart reads.
+TEST(OptionDescFeedRestart, TakesTheDaysVolatilityFileInSoItOnlyGrows) {
+  test_support::TempFolder folder;
+  const std::string morning =
+      "20240115,100000,125000,27.35\r\n20240115,100100,124990.5,27.5\r\n";
+  std::filesystem::create_directories(folder.Path() / "2024.01.15");
+  const std::string file = folder.Write("2024.01.15/15.01.2024_iv.dat", morning);
+  TestHost host;  // 10:30:00
+  host.archive = folder.Path().string();
   StringGrid grid(18, 2, 0, 1);
   TOptionDescDdeFeed feed(grid, kTopic);
   feed.Init(&host, true);
-  test_support::TempFolder folder;
-  host.archive = folder.Path().string();
-  Send(feed, {Titles(), Line(120000), Line(130000)});
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(0), 0);
+  EXPECT_EQ(feed.GetIVolatyValueByKey("20240115T100100"), 27.5);
 
-  // 00:00-23:58 archive on Monday (23:59 is the end minute), then two minutes of Tuesday.
-  std::vector<DateTime> minutes;
-  for (int m = 0; m < 1439; ++m) minutes.push_back(At(15, 0, 0) + std::chrono::minutes(m));
-  minutes.push_back(At(16, 0, 0));
-  minutes.push_back(At(16, 0, 1));
-  for (std::size_t i = 0; i < minutes.size(); ++i) {
-    host.clock.Set(minutes[i]);
-    const double vol = static_cast<double>(i + 1) / 100;
-    Send(feed, {Titles(), Line(120000, kExp, 100, vol), Line(130000, kExp, 100, vol)});
-    feed.TimerMainTimer();
+  Send(feed, {Titles(), Line(120000, kExp, 100, 30), Line(130000, kExp, 100, 30)});
+  host.clock.Set(At(15, 10, 31, 0));
+  EXPECT_EQ(test_support::TempFolder::Read(file), morning + "20240115,103000,125000,30\r\n");
+  EXPECT_EQ(host.log, std::vector<std::string>{
+                          "Загрузчик данных: Доски опционов корректно инициализированы"});
+}
+
+TEST(OptionDescFeedRestart, DayFileReadWithALossIsKeptAsideBeforeItIsRewritten) {
+  const struct {
+    const char* why;
+    std::string text;
+    std::string kept;  // the minutes that stay in the rewritten file
+  } cases[] = {
+      {"damaged line", "20240115,100000,125000,27.35\r\n20240115,100100,abc,27.5\r\n",
+       "20240115,100000,125000,27.35\r\n"},
+      {"another day", "20240112,100000,125000,27.35\r\n20240115,100100,125000,27.5\r\n",
+       "20240115,100100,125000,27.5\r\n"},
+      {"minute twice", "20240115,100000,125000,27.35\r\n20240115,100000,125000,28\r\n",
+       "20240115,100000,125000,28\r\n"}};
+  for (const auto& c : cases) {
+    test_support::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "2024.01.15");
+    const std::string file = folder.Write("2024.01.15/15.01.2024_iv.dat", c.text);
+    TestHost host;  // 10:30:00
+    host.archive = folder.Path().string();
+    StringGrid grid(18, 2, 0, 1);
+    TOptionDescDdeFeed feed(grid, kTopic);
+    feed.Init(&host, true);
+    ASSERT_EQ(host.log.size(), 1u) << c.why;
+    EXPECT_NE(host.log[0].find("15.01.2024_iv.dat.103000.bak"), std::string::npos) << host.log[0];
+    EXPECT_EQ(test_support::TempFolder::Read(file + ".103000.bak"), c.text) << c.why;
+
+    Send(feed, {Titles(), Line(120000, kExp, 100, 30), Line(130000, kExp, 100, 30)});
+    host.clock.Set(At(15, 10, 31, 0));
+    EXPECT_EQ(test_support::TempFolder::Read(file), c.kept + "20240115,103000,125000,30\r\n")
+        << c.why;
   }
-  EXPECT_EQ(feed.GetIVBuffer().size(), 1440u);
-  EXPECT_EQ(feed.GetIVolatyValueByKey("20240115T000000"), 0);
-  EXPECT_EQ(feed.GetIVolatyValueByKey("20240115T000100"), 0.02);
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(0), 14.41);
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(1), 0.03);
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(1438), 14.4);
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(1439), 14.41);
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(1440), 0);
-  EXPECT_EQ(feed.GetIVolatyValueByIndex(-1), 0);
 }
 
 }  // namespace

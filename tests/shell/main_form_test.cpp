@@ -68,7 +68,7 @@ TEST(MainFormCaption, NamesTheProgramAndItsTableServiceAfterTheFile) {
                {"/usr/bin/trader", "Varnelle", "Kestrune"}};
   for (const auto& c : cases) {
     test_support::ScriptedPrompt prompt;
-    const ManualClock clock;
+    ManualClock clock;
     TMainForm form(c.file, AnyPort(), prompt, clock, "/nonexistent");
     EXPECT_EQ(form.windowTitle(), c.caption) << c.file;
     EXPECT_EQ(form.TableMgr()->Server()->ServiceName(), c.service) << c.file;
@@ -81,7 +81,7 @@ TEST(MainFormStart, TableServicePortInUseIsShownAndTheWindowStillWorks) {
   PokeServerConfig config;
   config.port = occupant.serverPort();
   test_support::ScriptedPrompt prompt;
-  const ManualClock clock;
+  ManualClock clock;
   TMainForm form("/opt/varnelle/Varnelle", config, prompt, clock, "/nonexistent");
   form.resize(1024, 768);
   form.show();

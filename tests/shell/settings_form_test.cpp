@@ -231,7 +231,7 @@ TEST(MainFormSettings, MenuItemShowsTheWindowModallyOverTheMainWindow) {
   TGlobalSettingsStore store = program.Open();
   PokeServerConfig anyPort;
   anyPort.port = 0;
-  const ManualClock clock;
+  ManualClock clock;
   TMainForm mainForm("/opt/varnelle/Varnelle", anyPort, program.prompt, clock,
                      program.folder.Path().string());
   mainForm.SetGlobalSettings(store);

@@ -28,7 +28,8 @@ inline const std::string kExpiry = "15.06.2034";
 inline const DateTime kNow = MakeDateTime(MakeDate(2034, 5, 15), 12, 44, 30);
 
 struct TestOwner : CardOwner {
-  ManualClock clock{kNow};
+  // The card keeps its timers on it through the owner's const interface.
+  mutable ManualClock clock{kNow};
   test_support::ScriptedPrompt prompt;
   TTableManager tables{PokeServerConfig{"127.0.0.1", 0, ""}};
   std::array<std::string, 4> panels;
@@ -37,7 +38,7 @@ struct TestOwner : CardOwner {
   bool workingWeekend = false;
   TMarketSession session;  // 10:00-23:50, the main session ends 18:45
 
-  const Clock& GetClock() const override { return clock; }
+  Clock& GetClock() const override { return clock; }
   Prompt& GetPrompt() override { return prompt; }
   TTableManager& GetTableManager() override { return tables; }
   void SetStatusPanel(int index, const std::string& text) override { panels.at(index) = text; }

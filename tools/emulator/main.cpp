@@ -5,7 +5,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "Clock.h"
+#include "LiveClock.h"
 #include "DemoFiles.h"
 #include "EmulatorOptions.h"
 #include "Terminal.h"
@@ -28,7 +28,7 @@ void PrintStatus(TerminalClient& client) {
 
 int WriteDemo(const EmulatorOptions& o) {
   MarketModel model(o.instruments.at(0), o.seed, o.speed);
-  model.Start(SystemClock().Now(), 0);
+  model.Start(LiveClock().Now(), 0);
   std::cout << WriteDemoFolder(o.demoFolder, model) << std::endl;
   return 0;
 }
@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
   }
   std::signal(SIGINT, [](int) { stopRequested = true; });
   std::signal(SIGTERM, [](int) { stopRequested = true; });
-  const SystemClock clock;
+  const LiveClock clock;
   Terminal terminal(o.instruments, o.seed, o.speed, o.client, Say);
   terminal.Start(clock.Now());
   if (o.flood > 0) terminal.Flood(o.flood);

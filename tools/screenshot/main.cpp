@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
       std::make_unique<QSettings>(work.filePath("Varnelle.conf"), QSettings::IniFormat),
       work.path().toStdString());
   // A fixed moment, so that the pictures repeat.
-  const ManualClock clock(MakeDateTime(MakeDate(2034, 5, 15), 12, 44, 30));
+  ManualClock clock(MakeDateTime(MakeDate(2034, 5, 15), 12, 44, 30));
   TLogger logger(clock);
   TMainForm form("Varnelle", PokeServerConfig{"127.0.0.1", 0, ""}, prompt, clock,
                  work.path().toStdString());
