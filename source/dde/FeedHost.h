@@ -12,6 +12,7 @@ class FeedHost {
  public:
   virtual ~FeedHost() = default;
 
+  // The time, and the feed's timer waits on it.
   virtual Clock& GetClock() const = 0;
   virtual bool SimulationMode() const = 0;
   virtual bool IsChartsLoading() const = 0;

@@ -82,8 +82,9 @@ std::size_t TIVBuffer::TakeDayText(std::string_view text, const std::string& day
   }
   std::sort(taken.begin(), taken.end());
   taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
-  const auto kept = std::count_if(taken.begin(), taken.end(),
-                                  [this](const std::string& key) { return entries_.contains(key); });
+  const auto kept = std::count_if(taken.begin(), taken.end(), [this](const std::string& key) {
+    return entries_.contains(key);
+  });
   return lines - static_cast<std::size_t>(kept);
 }
 

@@ -81,7 +81,7 @@ class TOptionDescDdeFeed {
   DateTime DtOptDescDde{};
   ArchiveMinuteGate archiveGate_{"Доски опционов корректно инициализированы"};
   TIVBuffer IVBuffer;
-  std::string keptDay_;  // yyyymmdd whose volatility file could not be read nor kept aside
+  std::string keptDay_;   // yyyymmdd whose volatility file could not be read nor kept aside
   ClockTimer FMainTimer;  // last, so that it stops before anything it reads goes
 };
 

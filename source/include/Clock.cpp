@@ -29,9 +29,8 @@ TimerHandle ManualClock::Schedule(std::chrono::milliseconds interval, bool repea
   CheckInterval(interval, repeat);
   const TimerHandle handle = ++lastHandle_;
   const DateTime due = now_ + interval;
-  entries_.emplace(handle,
-                   Entry{due, interval, repeat,
-                         std::make_shared<std::function<void()>>(std::move(callback))});
+  entries_.emplace(handle, Entry{due, interval, repeat,
+                                 std::make_shared<std::function<void()>>(std::move(callback))});
   queue_.emplace(due, handle);
   return handle;
 }

@@ -21,8 +21,7 @@ constexpr std::array<int, TMainForm::kStatusPanelCount> kStatusPanelWidths = {11
 }  // namespace
 
 TMainForm::TMainForm(const QString& programFile, const PokeServerConfig& tableService,
-                     Prompt& prompt, Clock& clock, const std::string& baseFolder,
-                     QWidget* parent)
+                     Prompt& prompt, Clock& clock, const std::string& baseFolder, QWidget* parent)
     : QMainWindow(parent), prompt_(prompt), clock_(clock) {
   setObjectName("MainForm");
   setWindowTitle(QString::fromStdString(MainCaption(programFile.toStdString())));

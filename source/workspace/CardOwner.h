@@ -16,6 +16,7 @@ class CardOwner {
  public:
   virtual ~CardOwner() = default;
 
+  // The time, and the card's and its feeds' timers wait on it; it outlives the cards.
   virtual Clock& GetClock() const = 0;
   virtual Prompt& GetPrompt() = 0;
   virtual TTableManager& GetTableManager() = 0;

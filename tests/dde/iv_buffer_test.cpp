@@ -12,8 +12,9 @@ namespace {
 // The minute's entry as the board feed records it, volatility `vol`, price 125000.
 TIVBufferRec Minute(DateTime minute, double vol) {
   const std::string s = FormatDateTime(minute);  // dd.mm.yyyy hh:mm:ss
-  return {s.substr(6, 4) + s.substr(3, 2) + s.substr(0, 2), s.substr(11, 2) + s.substr(14, 2) + "00",
-          Currency::FromInt(125000), Currency::FromDouble(vol)};
+  return {s.substr(6, 4) + s.substr(3, 2) + s.substr(0, 2),
+          s.substr(11, 2) + s.substr(14, 2) + "00", Currency::FromInt(125000),
+          Currency::FromDouble(vol)};
 }
 
 // A day and a minute of entries: Monday 15.01.2024 00:00-23:59, then Tuesday 00:00; the

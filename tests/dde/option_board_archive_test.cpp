@@ -36,9 +36,9 @@ class BoardArchiveTest : public OptionDescFeedTest {
 
 TEST_F(BoardArchiveTest, ArchivesEachMinuteFromTheStartMinuteUntilBeforeTheEndMinute) {
   TickAt(At(15, 10, 2, 30));
-  EXPECT_EQ(ArchivedFiles(), (std::vector<std::string>{
-                                 "15.01.2024 100000.txt", "15.01.2024 100100.txt",
-                                 "15.01.2024 100200.txt", "15.01.2024_iv.dat"}));
+  EXPECT_EQ(ArchivedFiles(),
+            (std::vector<std::string>{"15.01.2024 100000.txt", "15.01.2024 100100.txt",
+                                      "15.01.2024 100200.txt", "15.01.2024_iv.dat"}));
   StringGrid saved;
   LoadStringGrid(saved, (DayFolder() / "15.01.2024 100000.txt").string());
   for (int r = 0; r < grid.RowCount(); ++r) EXPECT_EQ(saved.RowCells(r), grid.RowCells(r));
@@ -46,9 +46,9 @@ TEST_F(BoardArchiveTest, ArchivesEachMinuteFromTheStartMinuteUntilBeforeTheEndMi
   // Back to the Friday before, the end of its session.
   TickAt(At(12, 23, 48, 30));
   TickAt(At(12, 23, 51, 30));
-  EXPECT_EQ(ArchivedFiles(12), (std::vector<std::string>{"12.01.2024 234800.txt",
-                                                         "12.01.2024 234900.txt",
-                                                         "12.01.2024_iv.dat"}));
+  EXPECT_EQ(ArchivedFiles(12),
+            (std::vector<std::string>{"12.01.2024 234800.txt", "12.01.2024 234900.txt",
+                                      "12.01.2024_iv.dat"}));
 }
 
 TEST_F(BoardArchiveTest, OneArchiveAMinuteAndTheVolatilityOfMinutesBefore) {
@@ -135,8 +135,7 @@ TEST_F(BoardArchiveTest, FolderThatCannotBeMadeIsLoggedAndTheMinuteNotRecorded) 
 // the candle chart reads.
 TEST(OptionDescFeedRestart, TakesTheDaysVolatilityFileInSoItOnlyGrows) {
   test_support::TempFolder folder;
-  const std::string morning =
-      "20240115,100000,125000,27.35\r\n20240115,100100,124990.5,27.5\r\n";
+  const std::string morning = "20240115,100000,125000,27.35\r\n20240115,100100,124990.5,27.5\r\n";
   std::filesystem::create_directories(folder.Path() / "2024.01.15");
   const std::string file = folder.Write("2024.01.15/15.01.2024_iv.dat", morning);
   TestHost host;  // 10:30:00
@@ -158,13 +157,12 @@ TEST(OptionDescFeedRestart, DayFileReadWithALossIsKeptAsideBeforeItIsRewritten) 
     const char* why;
     std::string text;
     std::string kept;  // the minutes that stay in the rewritten file
-  } cases[] = {
-      {"damaged line", "20240115,100000,125000,27.35\r\n20240115,100100,abc,27.5\r\n",
-       "20240115,100000,125000,27.35\r\n"},
-      {"another day", "20240112,100000,125000,27.35\r\n20240115,100100,125000,27.5\r\n",
-       "20240115,100100,125000,27.5\r\n"},
-      {"minute twice", "20240115,100000,125000,27.35\r\n20240115,100000,125000,28\r\n",
-       "20240115,100000,125000,28\r\n"}};
+  } cases[] = {{"damaged line", "20240115,100000,125000,27.35\r\n20240115,100100,abc,27.5\r\n",
+                "20240115,100000,125000,27.35\r\n"},
+               {"another day", "20240112,100000,125000,27.35\r\n20240115,100100,125000,27.5\r\n",
+                "20240115,100100,125000,27.5\r\n"},
+               {"minute twice", "20240115,100000,125000,27.35\r\n20240115,100000,125000,28\r\n",
+                "20240115,100000,125000,28\r\n"}};
   for (const auto& c : cases) {
     test_support::TempFolder folder;
     std::filesystem::create_directories(folder.Path() / "2024.01.15");

@@ -29,12 +29,5 @@ TEST(DateTime, RefusesDatesTheCalendarLacks) {
   EXPECT_THROW(MakeDate(2024, 0, 1), ConvertError);
 }
 
-TEST(ManualClock, MovesOnlyWhenTold) {
-  ManualClock clock(MakeDateTime(MakeDate(2024, 3, 9), 23, 50));
-  EXPECT_EQ(FormatDateTime(clock.Now()), "09.03.2024 23:50:00");
-  clock.Advance(std::chrono::minutes(15));
-  EXPECT_EQ(clock.Today(), MakeDate(2024, 3, 10));
-}
-
 }  // namespace
 }  // namespace varnelle

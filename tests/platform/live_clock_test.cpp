@@ -18,14 +18,12 @@ TEST(LiveClock, TellsTheMachinesLocalTime) {
   const LiveClock clock;
   const QDateTime local = QDateTime::currentDateTime();
   const DateTime now = clock.Now();
-  const QDate day = local.date();
-  EXPECT_EQ(DateOf(now), MakeDate(day.year(), day.month(), day.day()));
-  const auto seconds = [](int h, int m, int s) { return h * 3600 + m * 60 + s; };
-  const TimeOfDay t = TimeOf(now);
-  const QTime q = local.time();
-  // Read one after the other, so a second may tick between them.
-  EXPECT_LE(std::abs(seconds(t.hour, t.minute, t.second) - seconds(q.hour(), q.minute(), q.second())),
-            1);
+  const QDate d = local.date();
+  const QTime t = local.time();
+  const DateTime expected = MakeDateTime(MakeDate(d.year(), d.month(), d.day()), t.hour(),
+                                         t.minute(), t.second(), t.msec());
+  // Read one after the other, so a little time passes between them.
+  EXPECT_LE(std::chrono::abs(now - expected), std::chrono::seconds(1));
 }
 
 // The event loop runs the callbacks; one that is cancelled, by itself or by another, never

@@ -5,9 +5,9 @@
 #include <csignal>
 #include <iostream>
 
-#include "LiveClock.h"
 #include "DemoFiles.h"
 #include "EmulatorOptions.h"
+#include "LiveClock.h"
 #include "Terminal.h"
 
 namespace {
