@@ -183,5 +183,29 @@ TEST(OptionDescFeedRestart, DayFileReadWithALossIsKeptAsideBeforeItIsRewritten) 
   }
 }
 
+// The copy cannot be made (a copy of that name is already there): the day's file is then
+// never rewritten, and the other minutes' archives go on.
+TEST(OptionDescFeedRestart, DayFileThatCannotBeKeptAsideIsLeftAloneForTheDay) {
+  test_support::TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "2024.01.15");
+  const std::string damaged = "20240115,100000,125000,27.35\r\n20240115,100100,abc,27.5\r\n";
+  const std::string file = folder.Write("2024.01.15/15.01.2024_iv.dat", damaged);
+  folder.Write("2024.01.15/15.01.2024_iv.dat.103000.bak", "earlier copy");
+  TestHost host;  // 10:30:00
+  host.archive = folder.Path().string();
+  StringGrid grid(18, 2, 0, 1);
+  TOptionDescDdeFeed feed(grid, kTopic);
+  feed.Init(&host, true);
+  ASSERT_EQ(host.log.size(), 1u);
+  EXPECT_NE(host.log[0].find("не перезаписывается до конца дня"), std::string::npos) << host.log[0];
+
+  Send(feed, {Titles(), Line(120000), Line(130000)});
+  host.clock.Set(At(15, 10, 31, 0));
+  EXPECT_EQ(test_support::TempFolder::Read(file), damaged);
+  EXPECT_EQ(test_support::TempFolder::Read(file + ".103000.bak"), "earlier copy");
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "2024.01.15" / "15.01.2024 103100.txt"));
+  EXPECT_EQ(feed.GetIVolatyValueByKey("20240115T103000"), 27.35);
+}
+
 }  // namespace
 }  // namespace varnelle::board_feed_test
