@@ -22,11 +22,6 @@ std::string DecimalText(Currency value) {
   return text;
 }
 
-// "dd.mm.yyyy hh:mm:ss" -> "yyyymmdd".
-std::string DateKey(const std::string& dateTime) {
-  return dateTime.substr(6, 4) + dateTime.substr(3, 2) + dateTime.substr(0, 2);
-}
-
 }  // namespace
 
 void TOptionDescDdeFeed::TimerMainTimer() {
@@ -44,7 +39,8 @@ void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
   const std::string s = FormatDateTime(minute);
   const double price = host_->GetBaseValue();
   TIVBufferRec rec{
-      DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00", Currency::FromDouble(price),
+      FormatDateKey(DateOf(minute)), s.substr(11, 2) + s.substr(14, 2) + "00",
+      Currency::FromDouble(price),
       Currency::FromDouble(GetAtmVolatility(FOptionData, Currency::FromDouble(price)))};
   const std::string key = rec.DateString + "T" + rec.TimeString;
   IVBuffer.insert_or_assign(key, std::move(rec));
@@ -56,8 +52,7 @@ void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
   const std::string s = FormatDateTime(present);
   const std::string archive = host_->DirectoryArchive();
   if (archive.empty()) throw FileError("Не задана папка архива доски опционов");
-  const std::string dayFolder =
-      archive + "/" + s.substr(6, 4) + "." + s.substr(3, 2) + "." + s.substr(0, 2);
+  const std::string dayFolder = archive + "/" + FormatDayFolder(DateOf(present));
   std::error_code error;
   std::filesystem::create_directories(dayFolder, error);
   if (error) throw FileError("Не удалось создать папку \"" + dayFolder + "\": " + error.message());
@@ -65,7 +60,8 @@ void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
   std::erase(name, ':');
   SaveStringGrid(DdeBuffer, dayFolder + "/" + name + ".txt");
   if (FCalculateIVolaty)
-    WriteIVolatyFile(dayFolder + "/" + s.substr(0, 10) + "_iv.dat", DateKey(s));
+    WriteIVolatyFile(dayFolder + "/" + FormatDate(DateOf(present)) + "_iv.dat",
+                     FormatDateKey(DateOf(present)));
 }
 
 void TOptionDescDdeFeed::WriteIVolatyFile(const std::string& fileName,

@@ -63,6 +63,22 @@ std::string FormatDate(Date date) {
   return buf;
 }
 
+std::string FormatDateKey(Date date) {
+  const year_month_day ymd{date};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buf;
+}
+
+std::string FormatDayFolder(Date date) {
+  const year_month_day ymd{date};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d.%02u.%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buf;
+}
+
 std::string FormatShortTime(DateTime moment) {
   const TimeOfDay t = TimeOf(moment);
   return TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
