@@ -203,8 +203,4 @@ std::string GetOptPrice(const PortfolioHost& card, std::string_view PosType,
   return card.GridOptionDesk().Cell(col, row);
 }
 
-TOptionDescPrice GetOptionDescPrice(const PortfolioHost& card, const TContractInfo& ContractInfo) {
-  return GetBoardPriceByMonth(card, ContractInfo);
-}
-
 }  // namespace varnelle

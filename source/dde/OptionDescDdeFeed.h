@@ -60,7 +60,6 @@ class TOptionDescDdeFeed {
   bool GetCalculateIVolaty() const { return FCalculateIVolaty; }
   const std::map<std::string, TIVBufferRec>& GetIVBuffer() const { return IVBuffer; }
   bool IsDdeInit() const { return DdeInit; }
-  DateTime GetDtOptDescDde() const { return DtOptDescDde; }
   const std::string& GetTableName() const { return TableName; }
 
  private:
