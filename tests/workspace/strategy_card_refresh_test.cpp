@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QTest>
 
 #include "PokeClient.h"
 #include "PokeProtocol.h"
@@ -70,8 +71,7 @@ TEST_F(CardRefreshTest, BoardAndCandleBlocksRefreshIntoTheAnalyticsNumbers) {
                                            : block.String(std::get<std::string>(cell));
   client.Send(poke::EncodePoke(Utf8ToCp1251(kBoardTopic), "R1C1:R4C18", block.Bytes()));
   ASSERT_EQ(client.ReadStatus(), poke::kPokeAcknowledged);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  ASSERT_EQ(card->GridOptionDesk().RowCount(), 4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card->GridOptionDesk().RowCount() == 4; }, 5000));
 
   SendCandle(100250);
   card->TimerMainTimer();
