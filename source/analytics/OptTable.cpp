@@ -17,7 +17,6 @@ namespace {
 constexpr int kCellPrecision = 7;
 constexpr int kGammaPrecision = 15;
 constexpr double kNvFactor = 19.1;  // the desk's figure, not the root of 365
-// Board columns.
 
 std::string TwoDecimals(double value) {
   return FormatGrouped(value, 2, kCellPrecision);
