@@ -17,6 +17,15 @@ std::string TwoDigits(int value) {
   std::snprintf(buf, sizeof buf, "%02d", value);
   return buf;
 }
+
+// The year, month and day in that order, as `format` lays them out.
+std::string YearFirst(Date date, const char* format) {
+  const year_month_day ymd{date};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buf;
+}
 }  // namespace
 
 Date MakeDate(int year, int month, int day) {
@@ -64,19 +73,11 @@ std::string FormatDate(Date date) {
 }
 
 std::string FormatDateKey(Date date) {
-  const year_month_day ymd{date};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return buf;
+  return YearFirst(date, "%04d%02u%02u");
 }
 
 std::string FormatDayFolder(Date date) {
-  const year_month_day ymd{date};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d.%02u.%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return buf;
+  return YearFirst(date, "%04d.%02u.%02u");
 }
 
 std::string FormatShortTime(DateTime moment) {
