@@ -86,8 +86,14 @@ void BM_PortfolioRefresh100(benchmark::State& state) {
     const TOptChartParam param = GetOptChartParam(card, portfel, pOption);
     benchmark::DoNotOptimize(param);
     for (TValuationDay day : {vdExpiration, vdToday, vdWhatIf}) {
-      const TProfileSeries s =
-          MakeExpPL(card, portfel, day, centre, zoom, zoom, rec, whatIf, 2, 0.5);
+      const TProfileSeries s = MakeExpPL(card, portfel, rec,
+                                         {.Day = day,
+                                          .MiddleStrike = centre,
+                                          .LeftZoom = zoom,
+                                          .RightZoom = zoom,
+                                          .WhatIfDate = whatIf,
+                                          .VolatyOffset = 2,
+                                          .HvVolatyOffset = 0.5});
       if (s.PL.size() != 241) state.SkipWithError("the axis is not 241 points");
       benchmark::DoNotOptimize(s.PL.back().Y);
     }

@@ -17,9 +17,6 @@ namespace {
 constexpr int kCellPrecision = 7;
 constexpr int kGammaPrecision = 15;
 constexpr double kNvFactor = 19.1;  // the desk's figure, not the root of 365
-// Board columns.
-constexpr int kCallBid = 0, kCallOffer = 1, kCallTeor = 2;
-constexpr int kPutBid = 7, kPutOffer = 8, kPutTeor = 9;
 
 std::string TwoDecimals(double value) {
   return FormatGrouped(value, 2, kCellPrecision);
@@ -67,7 +64,7 @@ std::optional<RowValue> OptionRow(const TableContext& c, StringGrid& Sg, int row
   const TPaper paper = type == kCallType ? pCallOption : pPutOption;
   const StringGrid& board = c.card.GridOptionDesk();
   const double price =
-      StringToFloat(board.Cell(paper == pCallOption ? kCallTeor : kPutTeor, boardRow));
+      StringToFloat(board.Cell((paper == pCallOption ? kCallColumns : kPutColumns).teor, boardRow));
   Sg.SetCell(pcPrice, row, FormatGrouped(price, c.priceDigits, kCellPrecision));
   Sg.SetCell(pcRubPrice, row, TwoDecimals(c.rubKoef * price));
   const double volaty = StringToFloat(board.Cell(VolCol, boardRow));
@@ -198,19 +195,11 @@ std::string GetOptPrice(const PortfolioHost& card, std::string_view PosType,
   if (PosType != kOptionKind || (!call && OptType != kPutType)) return "0";
   const int row = FindBoardRow(card, OptStrike, OptExpDate);
   if (row < 0) return "0";
-  int col = call ? kCallTeor : kPutTeor;
-  if (card.SimulationMode()) {
-    // A replay fills at the quotes: a purchase pays the offer, a sale gets the bid.
-    if (OptQtty > 0)
-      col = call ? kCallOffer : kPutOffer;
-    else
-      col = call ? kCallBid : kPutBid;
-  }
+  const BoardSideColumns& side = call ? kCallColumns : kPutColumns;
+  int col = side.teor;
+  // A replay fills at the quotes: a purchase pays the offer, a sale gets the bid.
+  if (card.SimulationMode()) col = OptQtty > 0 ? side.offer : side.bid;
   return card.GridOptionDesk().Cell(col, row);
-}
-
-TOptionDescPrice GetOptionDescPrice(const PortfolioHost& card, const TContractInfo& ContractInfo) {
-  return GetBoardPriceByMonth(card, ContractInfo);
 }
 
 }  // namespace varnelle

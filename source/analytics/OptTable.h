@@ -46,9 +46,6 @@ std::string GetOptPrice(const PortfolioHost& card, std::string_view PosType,
                         std::string_view OptType, std::string_view OptStrike,
                         std::string_view OptExpDate, int OptQtty);
 
-// Board prices of the contract's strike and expiration month.
-TOptionDescPrice GetOptionDescPrice(const PortfolioHost& card, const TContractInfo& ContractInfo);
-
 // First board row with that strike and expiration cell, compared as texts; -1 when none.
 int FindBoardRow(const PortfolioHost& card, std::string_view strike, std::string_view expDate);
 

@@ -63,24 +63,23 @@ TPriceAxis GetPriceAxis(std::string_view baseCode, Currency centre, Currency Lef
   }
 }
 
-TProfileSeries MakeExpPL(const PortfolioHost& card, const StringGrid& portfel, TValuationDay Day,
-                         Currency MiddleStrike, Currency LeftZoom, Currency RightZoom,
-                         const TOptTableRec& OptTableRec, DateTime WhatIfDate, double VolatyOffset,
-                         double HvVolatyOffset) {
+TProfileSeries MakeExpPL(const PortfolioHost& card, const StringGrid& portfel,
+                         const TOptTableRec& OptTableRec, const ProfileRequest& q) {
   TProfileSeries out;
   const TPriceAxis axis =
-      GetPriceAxis(card.BaName(), MiddleStrike, LeftZoom, RightZoom, card.ChartStep());
+      GetPriceAxis(card.BaName(), q.MiddleStrike, q.LeftZoom, q.RightZoom, card.ChartStep());
   if (axis.Count == 0) return out;
-  const bool atExpiration = Day == vdExpiration;
-  ProfileBook book(ReadAgrRows(card, portfel, Day, WhatIfDate, VolatyOffset, HvVolatyOffset),
-                   atExpiration);
+  const bool atExpiration = q.Day == vdExpiration;
+  ProfileBook book(
+      ReadAgrRows(card, portfel, q.Day, q.WhatIfDate, q.VolatyOffset, q.HvVolatyOffset),
+      atExpiration);
   const Currency rate = ToFixed(card.Rate());
   const int daysPerYear = card.DaysOfYear();
   const bool rubles = card.ShowRuble();
   const double rubKoef = card.RubKoef();
   // Options are valued with the smile offset added; the correction takes its first-order
   // effect, vega times the offset, back out.
-  const double vegaCorrection = -HvVolatyOffset * OptTableRec.VegaPlan;
+  const double vegaCorrection = -q.HvVolatyOffset * OptTableRec.VegaPlan;
   Reserve(out, axis.Count);
   for (int k = 0; k < axis.Count; ++k) {
     const Currency x = Currency::FromRaw(axis.Left.Raw() + k * axis.Step.Raw());

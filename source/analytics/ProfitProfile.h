@@ -47,14 +47,24 @@ inline constexpr int kMaxProfilePoints = 10000;
 TPriceAxis GetPriceAxis(std::string_view baseCode, Currency centre, Currency LeftZoom,
                         Currency RightZoom, double chartStep);
 
+// What one profile is drawn for: the valuation day, the price axis around its middle, and
+// the shifts of the volatility (percent points).
+struct ProfileRequest {
+  TValuationDay Day = vdToday;
+  Currency MiddleStrike;
+  Currency LeftZoom;
+  Currency RightZoom;
+  DateTime WhatIfDate{};
+  double VolatyOffset = 0;
+  double HvVolatyOffset = 0;
+};
+
 // Profit/loss and the four greeks of the portfolio against the underlying price, summed from
 // the strike table of each price (MakeAgrTable) at the card's rate. Day vdExpiration gives
 // the payoff at expiration; the other days value the options and add the vega correction
 // -HvVolatyOffset x OptTableRec.VegaPlan to the P/L. With the card's ruble box, P/L, theta
 // and vega come in rubles. Throws ConvertError as MakeAgrTable does.
-TProfileSeries MakeExpPL(const PortfolioHost& card, const StringGrid& portfel, TValuationDay Day,
-                         Currency MiddleStrike, Currency LeftZoom, Currency RightZoom,
-                         const TOptTableRec& OptTableRec, DateTime WhatIfDate, double VolatyOffset,
-                         double HvVolatyOffset);
+TProfileSeries MakeExpPL(const PortfolioHost& card, const StringGrid& portfel,
+                         const TOptTableRec& OptTableRec, const ProfileRequest& request);
 
 }  // namespace varnelle

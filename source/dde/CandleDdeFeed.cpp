@@ -135,7 +135,7 @@ void TCandleDdeFeed::InitChart() {
 
 // Returns the close of the newest candle charted, 0 when none was.
 double TCandleDdeFeed::ChartToday() {
-  const std::string today = DateKey(host_->GetClock().Today());
+  const std::string today = FormatDateKey(host_->GetClock().Today());
   const TOptionDescDdeFeed* board = host_->GetOptionDescDdeFeed();
   double close = 0;
   for (int r = DdeBuffer.RowCount() - 1; r >= 1; --r) {
@@ -191,11 +191,6 @@ TCandleDdeFeed::CandleRow TCandleDdeFeed::ReadCandle(int row) const {
   candle.close = StringToFloat(DdeBuffer.Cell(kCandleCloseCol, row));
   candle.volatility = StringToFloat(DdeBuffer.Cell(kCandleVolatyCol, row));
   return candle;
-}
-
-std::string TCandleDdeFeed::DateKey(Date day) {
-  const std::string text = FormatDate(day);  // dd.mm.yyyy
-  return text.substr(6, 4) + text.substr(3, 2) + text.substr(0, 2);
 }
 
 void TCandleDdeFeed::Log(const std::string& text) const {

@@ -84,7 +84,6 @@ class TCandleDdeFeed {
   std::string DayFolder(DateTime present) const;
   void ArchiveRow(int row, const std::string& prefix, ArchiveLines& lines) const;
   std::string ArchiveNumber(int col, int row) const;
-  static std::string DateKey(Date day);
   void Log(const std::string& text) const;
   void LogTableError(const std::string& error) const;
 

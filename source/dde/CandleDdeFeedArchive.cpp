@@ -32,7 +32,7 @@ void TCandleDdeFeed::TimerMainTimer() {
 
 void TCandleDdeFeed::SaveBufferData(DateTime present) {
   if (DdeBuffer.ColCount() <= 1 || DdeBuffer.RowCount() <= 2) return;
-  const std::string day = DateKey(DateOf(present));
+  const std::string day = FormatDateKey(DateOf(present));
   const std::string prefix = host_->GetOptionPrefix();
   ArchiveLines lines;
   for (int r = DdeBuffer.RowCount() - 1; r >= 1; --r) {
@@ -55,9 +55,7 @@ void TCandleDdeFeed::SaveBufferData(DateTime present) {
 std::string TCandleDdeFeed::DayFolder(DateTime present) const {
   const std::string archive = host_->DirectoryArchive();
   if (archive.empty()) throw FileError("Не задана папка архива");
-  const std::string date = FormatDate(DateOf(present));
-  const std::string folder =
-      archive + "/" + date.substr(6, 4) + "." + date.substr(3, 2) + "." + date.substr(0, 2);
+  const std::string folder = archive + "/" + FormatDayFolder(DateOf(present));
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw FileError("Не удалось создать папку \"" + folder + "\": " + error.message());

@@ -16,8 +16,6 @@ namespace {
 
 using Item = TOptionDescItem;
 
-constexpr int kCallCodeCol = 16;
-constexpr int kPutCodeCol = 17;
 // A damaged address must not grow the grid without bound; board tables are far narrower.
 constexpr long long kMaxTableColumns = 256;
 const std::string kLogSource = "Загрузчик данных";
@@ -27,15 +25,20 @@ struct Field {
   int col;
   T Item::*member;
 };
-constexpr Field<double> kRealFields[] = {{0, &Item::call_bid},       {1, &Item::call_offer},
-                                         {2, &Item::call_teorprice}, {3, &Item::call_last},
-                                         {StrikeCol, &Item::Strike}, {7, &Item::put_bid},
-                                         {8, &Item::put_offer},      {9, &Item::put_teorprice},
-                                         {10, &Item::put_last},      {VolCol, &Item::Volatility}};
-constexpr Field<int> kIntFields[] = {{4, &Item::call_openint},
-                                     {5, &Item::call_tradetoday},
-                                     {11, &Item::put_openint},
-                                     {12, &Item::put_tradetoday},
+constexpr Field<double> kRealFields[] = {{kCallColumns.bid, &Item::call_bid},
+                                         {kCallColumns.offer, &Item::call_offer},
+                                         {kCallColumns.teor, &Item::call_teorprice},
+                                         {kCallColumns.last, &Item::call_last},
+                                         {StrikeCol, &Item::Strike},
+                                         {kPutColumns.bid, &Item::put_bid},
+                                         {kPutColumns.offer, &Item::put_offer},
+                                         {kPutColumns.teor, &Item::put_teorprice},
+                                         {kPutColumns.last, &Item::put_last},
+                                         {VolCol, &Item::Volatility}};
+constexpr Field<int> kIntFields[] = {{kCallColumns.openInt, &Item::call_openint},
+                                     {kCallColumns.tradeToday, &Item::call_tradetoday},
+                                     {kPutColumns.openInt, &Item::put_openint},
+                                     {kPutColumns.tradeToday, &Item::put_tradetoday},
                                      {ExpColDay, &Item::RestDays}};
 
 template <typename T, std::size_t N>
@@ -91,7 +94,7 @@ void StoreCell(Item& line, int col, const Variant& cell) {
     line.ExpDateStr = CellText(cell);
     line.ExpDate = StringToDate(line.ExpDateStr);
   } else {
-    (col == kCallCodeCol ? line.CallCode : line.PutCode) = CellText(cell);
+    (col == kCallColumns.code ? line.CallCode : line.PutCode) = CellText(cell);
   }
 }
 
@@ -99,7 +102,7 @@ std::string ItemCellText(const Item& item, int col) {
   if (const auto field = FieldAt(kRealFields, col)) return FormatGeneral(item.*field);
   if (const auto intField = FieldAt(kIntFields, col)) return FormatInt(item.*intField);
   if (col == ExpCol) return item.ExpDateStr;
-  return col == kCallCodeCol ? item.CallCode : item.PutCode;
+  return col == kCallColumns.code ? item.CallCode : item.PutCode;
 }
 
 std::string_view Part(std::string_view text, std::size_t from, std::size_t count) {

@@ -58,7 +58,6 @@ class TOptionDescDdeFeed {
   bool GetCalculateIVolaty() const { return FCalculateIVolaty; }
   const std::map<std::string, TIVBufferRec>& GetIVBuffer() const { return IVBuffer.Entries(); }
   bool IsDdeInit() const { return DdeInit; }
-  DateTime GetDtOptDescDde() const { return DtOptDescDde; }
   const std::string& GetTableName() const { return TableName; }
 
  private:

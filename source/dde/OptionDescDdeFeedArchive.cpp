@@ -12,19 +12,9 @@ namespace varnelle {
 
 namespace {
 
-// "dd.mm.yyyy hh:mm:ss" -> "yyyymmdd".
-std::string DateKey(const std::string& dateTime) {
-  return dateTime.substr(6, 4) + dateTime.substr(3, 2) + dateTime.substr(0, 2);
-}
-
-// The day folder "yyyy.mm.dd" in the archive folder, for the moment "dd.mm.yyyy hh:mm:ss".
-std::string DayFolder(const std::string& archive, const std::string& dateTime) {
-  return archive + "/" + dateTime.substr(6, 4) + "." + dateTime.substr(3, 2) + "." +
-         dateTime.substr(0, 2);
-}
-
-std::string IVolatyFileName(const std::string& dateTime) {
-  return dateTime.substr(0, 10) + "_iv.dat";
+// The day's volatility file "dd.mm.yyyy_iv.dat".
+std::string IVolatyFileName(Date day) {
+  return FormatDate(day) + "_iv.dat";
 }
 
 }  // namespace
@@ -43,7 +33,8 @@ void TOptionDescDdeFeed::ArchiveMinute(DateTime minute) {
   if (!FCalculateIVolaty) return;
   const std::string s = FormatDateTime(minute);
   const double price = host_->GetBaseValue();
-  IVBuffer.Add({DateKey(s), s.substr(11, 2) + s.substr(14, 2) + "00", Currency::FromDouble(price),
+  IVBuffer.Add({FormatDateKey(DateOf(minute)), s.substr(11, 2) + s.substr(14, 2) + "00",
+                Currency::FromDouble(price),
                 Currency::FromDouble(GetAtmVolatility(FOptionData, Currency::FromDouble(price)))});
 }
 
@@ -52,15 +43,17 @@ void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
   const std::string s = FormatDateTime(present);
   const std::string archive = host_->DirectoryArchive();
   if (archive.empty()) throw FileError("Не задана папка архива доски опционов");
-  const std::string dayFolder = DayFolder(archive, s);
+  const Date day = DateOf(present);
+  const std::string dayFolder = archive + "/" + FormatDayFolder(day);
   std::error_code error;
   std::filesystem::create_directories(dayFolder, error);
   if (error) throw FileError("Не удалось создать папку \"" + dayFolder + "\": " + error.message());
   std::string name = s;
   std::erase(name, ':');
   SaveStringGrid(DdeBuffer, dayFolder + "/" + name + ".txt");
-  if (FCalculateIVolaty && DateKey(s) != keptDay_)
-    WriteFileAtomically(dayFolder + "/" + IVolatyFileName(s), IVBuffer.DayText(DateKey(s)));
+  if (FCalculateIVolaty && FormatDateKey(day) != keptDay_)
+    WriteFileAtomically(dayFolder + "/" + IVolatyFileName(day),
+                        IVBuffer.DayText(FormatDateKey(day)));
 }
 
 // A file read with a loss is copied aside before the first minute rewrites it; one that
@@ -68,13 +61,15 @@ void TOptionDescDdeFeed::SaveBufferData(DateTime present) {
 void TOptionDescDdeFeed::LoadDayVolatility() {
   const std::string archive = host_->DirectoryArchive();
   if (archive.empty()) return;
-  const std::string s = FormatDateTime(host_->GetClock().Now());
-  const std::string file = DayFolder(archive, s) + "/" + IVolatyFileName(s);
+  const DateTime now = host_->GetClock().Now();
+  const std::string s = FormatDateTime(now);
+  const Date day = DateOf(now);
+  const std::string file = archive + "/" + FormatDayFolder(day) + "/" + IVolatyFileName(day);
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return;
   std::string problem;
   try {
-    const std::size_t lost = IVBuffer.TakeDayText(ReadTextFile(file), DateKey(s));
+    const std::size_t lost = IVBuffer.TakeDayText(ReadTextFile(file), FormatDateKey(day));
     if (lost == 0) return;
     problem = "строк не взято: " + std::to_string(lost);
   } catch (const std::exception& e) {
@@ -87,7 +82,7 @@ void TOptionDescDdeFeed::LoadDayVolatility() {
     Log("Файл \"" + file + "\" прочитан не полностью (" + problem +
         "), прежний файл сохранен как \"" + aside + "\"");
   } else {
-    keptDay_ = DateKey(s);
+    keptDay_ = FormatDateKey(day);
     Log("Файл \"" + file + "\" прочитан не полностью (" + problem +
         ") и не перезаписывается до конца дня: " + error.message());
   }

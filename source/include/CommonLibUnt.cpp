@@ -28,22 +28,11 @@ int CountOf(std::string_view line) {
   return error == std::errc() && end == line.data() + line.size() && !line.empty() ? value : -1;
 }
 
-std::vector<std::string> CommaItems(std::string_view line) {
-  std::vector<std::string> items;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = line.find(',', start);
-    items.emplace_back(line.substr(start, comma - start));
-    if (comma == std::string_view::npos) return items;
-    start = comma + 1;
-  }
-}
-
 void Apply(StringGrid& grid, std::vector<std::vector<std::string>> rows, int cols) {
-  grid.BeginUpdate();
+  const GridUpdate update(grid);
   grid.SetColCount(cols);
   grid.SetRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) grid.SetRowCells(r, std::move(rows[r]));
-  grid.EndUpdate();
 }
 
 // Older files hold one board line per text line; line k becomes row k + 1 below an empty
@@ -52,7 +41,7 @@ void LoadLegacyBoard(StringGrid& grid, const std::vector<std::string>& lines,
                      const std::string& fileName) {
   auto rows = NewRows(std::max(static_cast<int>(lines.size()) + 1, 2), kLegacyBoardColumns);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    std::vector<std::string> items = CommaItems(lines[k]);
+    std::vector<std::string> items = SplitFields(lines[k], ',');
     if (items.size() < kLegacyBoardColumns)
       throw FileError("Файл \"" + fileName + "\" повреждён: в строке " + std::to_string(k + 1) +
                       " меньше " + std::to_string(kLegacyBoardColumns) + " полей");
@@ -106,16 +95,15 @@ void LoadStringGrid(StringGrid& grid, const std::string& fileName) {
 
 void CopyGrid(const StringGrid& source, StringGrid& dest) {
   if (&source == &dest) return;
-  dest.BeginUpdate();
+  const GridUpdate update(dest);
   ClearGrid(dest);
   dest.SetColCount(source.ColCount());
   dest.SetRowCount(source.RowCount());
   for (int r = 0; r < source.RowCount(); ++r) dest.SetRowCells(r, source.RowCells(r));
-  dest.EndUpdate();
 }
 
 void ClearGrid(StringGrid& grid) {
-  grid.BeginUpdate();
+  const GridUpdate update(grid);
   const bool fixedRows = grid.FixedRows() > 0;
   const bool fixedCols = grid.FixedCols() > 0;
   grid.SetRowCount(fixedRows ? 2 : 1);
@@ -123,7 +111,6 @@ void ClearGrid(StringGrid& grid) {
   grid.SetColCount(fixedCols ? 2 : 1);
   grid.SetFixedCols(fixedCols ? 1 : 0);
   for (int r = 0; r < grid.RowCount(); ++r) grid.SetRowCells(r, {});
-  grid.EndUpdate();
 }
 
 void GridDeleteRow(int rowNumber, StringGrid& grid) {
@@ -160,10 +147,9 @@ void FormatOrderListTable(StringGrid& grid) {
                                         "Цена",        "Кол-во",     "Остаток",       "Объем",
                                         "Комментарий", "Состояние",  "ИД транзанкции"};
   constexpr int kCount = static_cast<int>(std::size(kTitles));
-  grid.BeginUpdate();
+  const GridUpdate update(grid);
   if (grid.ColCount() < kCount) grid.SetColCount(kCount);
   for (int c = 0; c < kCount; ++c) grid.SetCell(c, 0, kTitles[c]);
-  grid.EndUpdate();
 }
 
 std::string FormatOptionPrice(std::string_view optPrice) {

@@ -10,13 +10,9 @@ namespace varnelle {
 
 namespace {
 
-constexpr int kCallCodeCol = 16, kPutCodeCol = 17;
-constexpr int kCallPriceCols[] = {0, 1, 2, 3};  // bid, offer, theor, last
-constexpr int kPutPriceCols[] = {7, 8, 9, 10};
-
 // Before the feed fills it the board is the card's small empty grid.
 bool BoardLoaded(const StringGrid& grid) {
-  return grid.ColCount() > kCallCodeCol;
+  return grid.ColCount() > kCallColumns.code;
 }
 
 // Substrings that clip instead of throwing, for codes of any length.
@@ -159,12 +155,12 @@ TOptionDescPrice FindBoardPrice(const ContractCatalogHost& card, const TContract
   for (int row = 1; row < grid.RowCount(); ++row) {
     if (!matches(grid, row)) continue;
     if (Info.OptType != "Call" && Info.OptType != "Put") return price;
-    const int* cols = Info.OptType == "Call" ? kCallPriceCols : kPutPriceCols;
-    price.Bid = CellValue(grid.Cell(cols[0], row));
-    price.Ask = CellValue(grid.Cell(cols[1], row));
-    price.TeorPrice = CellValue(grid.Cell(cols[2], row));
-    price.LastPrice = CellValue(grid.Cell(cols[3], row));
-    price.TeorPriceString = grid.Cell(cols[2], row);
+    const BoardSideColumns& side = Info.OptType == "Call" ? kCallColumns : kPutColumns;
+    price.Bid = CellValue(grid.Cell(side.bid, row));
+    price.Ask = CellValue(grid.Cell(side.offer, row));
+    price.TeorPrice = CellValue(grid.Cell(side.teor, row));
+    price.LastPrice = CellValue(grid.Cell(side.last, row));
+    price.TeorPriceString = grid.Cell(side.teor, row);
     return price;
   }
   return price;
@@ -184,10 +180,10 @@ void GetContractInfo(TContractInfo& Info, const ContractCatalogHost& card,
   const std::string boardCode = MakeBoardCode(SecurityCode);
   int found = 0;
   for (int row = 1; row < grid.RowCount() && found == 0; ++row) {
-    if (grid.Cell(kCallCodeCol, row) == boardCode) {
+    if (grid.Cell(kCallColumns.code, row) == boardCode) {
       Info.OptType = "Call";
       found = row;
-    } else if (grid.Cell(kPutCodeCol, row) == boardCode) {
+    } else if (grid.Cell(kPutColumns.code, row) == boardCode) {
       Info.OptType = "Put";
       found = row;
     }
@@ -237,7 +233,7 @@ std::string FindBoardOptionCode(const ContractCatalogHost& card, std::string_vie
                                 std::string_view ExpDate) {
   const StringGrid& grid = card.GridOptionDesk();
   if (!BoardLoaded(grid) || (OptType != "Call" && OptType != "Put")) return "";
-  const int codeCol = OptType == "Call" ? kCallCodeCol : kPutCodeCol;
+  const int codeCol = (OptType == "Call" ? kCallColumns : kPutColumns).code;
   for (int row = 1; row < grid.RowCount(); ++row) {
     if (grid.Cell(card.StrikeCol(), row) != Strike || grid.Cell(card.ExpCol(), row) != ExpDate)
       continue;

@@ -17,6 +17,15 @@ std::string TwoDigits(int value) {
   std::snprintf(buf, sizeof buf, "%02d", value);
   return buf;
 }
+
+// The year, month and day in that order, as `format` lays them out.
+std::string YearFirst(Date date, const char* format) {
+  const year_month_day ymd{date};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buf;
+}
 }  // namespace
 
 Date MakeDate(int year, int month, int day) {
@@ -61,6 +70,14 @@ std::string FormatDate(Date date) {
   std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", static_cast<unsigned>(ymd.day()),
                 static_cast<unsigned>(ymd.month()), static_cast<int>(ymd.year()));
   return buf;
+}
+
+std::string FormatDateKey(Date date) {
+  return YearFirst(date, "%04d%02u%02u");
+}
+
+std::string FormatDayFolder(Date date) {
+  return YearFirst(date, "%04d.%02u.%02u");
 }
 
 std::string FormatShortTime(DateTime moment) {

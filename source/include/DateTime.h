@@ -36,5 +36,8 @@ std::string FormatDate(Date date);             // 05.03.2024
 std::string FormatShortTime(DateTime moment);  // 09:15
 std::string FormatLongTime(DateTime moment);   // 09:15:00
 std::string FormatDateTime(DateTime moment);   // 05.03.2024 09:15:00
+// The minute archive's names of a day: the date of its lines and its folder.
+std::string FormatDateKey(Date date);    // 20240305
+std::string FormatDayFolder(Date date);  // 2024.03.05
 
 }  // namespace varnelle

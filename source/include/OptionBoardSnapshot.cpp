@@ -19,8 +19,6 @@ namespace varnelle {
 
 namespace {
 
-constexpr int kCallBid = 0, kCallOffer = 1, kCallTeor = 2, kCallLast = 3;
-constexpr int kPutBid = 7, kPutOffer = 8, kPutTeor = 9;
 constexpr int kDaysCol = 15;  // the repricing reads the days from here whatever ExpColDay is
 
 bool NoVolatility(const std::string& vol) {
@@ -62,87 +60,97 @@ double ToTens(double price) {
   return RoundHalfEven(price / 10) * 10;
 }
 
-void WriteQuotes(StringGrid& board, int row, int bidCol, int offerCol, int teorCol, double price,
+void WriteQuotes(StringGrid& board, int row, const BoardSideColumns& side, double price,
                  bool withBidOffer) {
-  board.SetCell(teorCol, row, FormatFixed(price, 0));
+  board.SetCell(side.teor, row, FormatFixed(price, 0));
   if (!withBidOffer) return;
   const double bid = price - 10 < 5 ? 10 : price - 10;
   const double offer = price + 10 < 5 ? 10 : price + 10;
-  board.SetCell(bidCol, row, FormatFixed(bid, 0));
-  board.SetCell(offerCol, row, FormatFixed(offer, 0));
+  board.SetCell(side.bid, row, FormatFixed(bid, 0));
+  board.SetCell(side.offer, row, FormatFixed(offer, 0));
 }
 
-double Price(double base, double strike, double vol, double days, double rate, int daysPerYear,
-             TPaper paper) {
-  return OptionPrice(Currency::FromDouble(base), Currency::FromDouble(strike),
+double Price(const BoardSnapshotRequest& q, double strike, double vol, double days, TPaper paper) {
+  return OptionPrice(Currency::FromDouble(q.BasePrice), Currency::FromDouble(strike),
                      Currency::FromDouble(vol), Currency::FromDouble(days),
-                     Currency::FromDouble(rate), daysPerYear, paper);
+                     Currency::FromDouble(q.Rate), q.DaysPerYear, paper);
 }
 
-void Reprice(StringGrid& board, std::vector<double> vols, double base, double rate, int passes,
-             int daysPerYear, const BoardSnapshotColumns& c) {
-  const double firstDays = StringToFloat(board.Cell(c.ExpColDay, 1));
-  if (firstDays > 2) {
-    for (int pass = 0; pass < passes; ++pass) FilterRegressionArraySeries(vols, 0.1, 2);
-    for (double& v : vols) v -= 0.03 * passes;
-  } else if (!(firstDays < 2)) {
-    return;
-  }
+// Far from expiry the n-th line with a volatility takes the n-th point of the smoothed smile
+// and its prices are computed from it.
+void RepriceFromSmile(StringGrid& board, std::vector<double> vols, const BoardSnapshotRequest& q) {
+  const BoardSnapshotColumns& c = q.columns;
+  for (int pass = 0; pass < q.SmoothPasses; ++pass) FilterRegressionArraySeries(vols, 0.1, 2);
+  for (double& v : vols) v -= 0.03 * q.SmoothPasses;
   std::size_t n = 0;
   for (int r = 1; r < board.RowCount() && n < vols.size(); ++r) {
     if (NoVolatility(board.Cell(c.VolCol, r))) continue;
-    double call = StringToFloat(board.Cell(kCallLast, r));
-    double put = StringToFloat(board.Cell(kPutTeor, r));
-    bool withBidOffer = true;  // near expiry: every line that has a volatility
-    if (firstDays > 2) {
-      const double v = vols[n];
-      board.SetCell(c.VolCol, r, FormatGrouped(v, 2));
-      const double days = StringToFloat(board.Cell(kDaysCol, r));
-      const double strike = StringToFloat(board.Cell(c.StrikeCol, r));
-      call = Price(base, strike, v, days, rate, daysPerYear, pCallOption);
-      put = Price(base, strike, v, days, rate, daysPerYear, pPutOption);
-      withBidOffer = v > 0;
-    }
-    ++n;
-    WriteQuotes(board, r, kCallBid, kCallOffer, kCallTeor, ToTens(call), withBidOffer);
-    WriteQuotes(board, r, kPutBid, kPutOffer, kPutTeor, ToTens(put), withBidOffer);
+    const double v = vols[n++];
+    board.SetCell(c.VolCol, r, FormatGrouped(v, 2));
+    const double days = StringToFloat(board.Cell(kDaysCol, r));
+    const double strike = StringToFloat(board.Cell(c.StrikeCol, r));
+    WriteQuotes(board, r, kCallColumns, ToTens(Price(q, strike, v, days, pCallOption)), v > 0);
+    WriteQuotes(board, r, kPutColumns, ToTens(Price(q, strike, v, days, pPutOption)), v > 0);
   }
+}
+
+// Near expiry the archived prices stand: the call's last trade and the put's theoretical
+// price, rounded, with quotes around them on every line that has a volatility.
+void RoundArchivedPrices(StringGrid& board, const BoardSnapshotColumns& c) {
+  for (int r = 1; r < board.RowCount(); ++r) {
+    if (NoVolatility(board.Cell(c.VolCol, r))) continue;
+    const double call = StringToFloat(board.Cell(kCallColumns.last, r));
+    const double put = StringToFloat(board.Cell(kPutColumns.teor, r));
+    WriteQuotes(board, r, kCallColumns, ToTens(call), true);
+    WriteQuotes(board, r, kPutColumns, ToTens(put), true);
+  }
+}
+
+// The header and the lines of the snapshot's day; the volatilities of the lines for the
+// repricing when it is asked.
+std::vector<double> CopyLines(const StringGrid& file, Date snapshot, bool counted,
+                              const BoardSnapshotRequest& q, StringGrid& board) {
+  const BoardSnapshotColumns& c = q.columns;
+  board.SetRowCount(2);
+  if (counted) {
+    board.SetColCount(file.ColCount());
+    board.SetRowCells(0, file.RowCells(0));
+  }
+  board.SetRowCells(1, {});
+  std::vector<double> vols;
+  int kept = 0;
+  for (int r = 1; counted && r < file.RowCount(); ++r) {
+    const std::string& vol = file.Cell(c.VolCol, r);
+    if (NoVolatility(vol) || file.Cell(c.ExpCol, r).empty()) continue;
+    if (!DaysMatch(file, r, snapshot, c)) continue;
+    std::optional<double> volatility;
+    if (q.Recalculate && !(volatility = Try<double>(StringToFloat, vol))) continue;
+    // Counted, not judged by an empty first cell, so a line without a call bid is kept.
+    if (kept++ > 0) board.SetRowCount(board.RowCount() + 1);
+    board.SetRowCells(board.RowCount() - 1, file.RowCells(r));
+    if (volatility) vols.push_back(*volatility);
+  }
+  return vols;
 }
 
 }  // namespace
 
 TOptionDescParam LoadOptionBoardSnapshot(StringGrid& BoardGrid, const std::string& FileName,
-                                         double BasePrice, double Rate, bool Recalculate,
-                                         int SmoothPasses, int DaysPerYear,
-                                         const BoardSnapshotColumns& columns) {
+                                         const BoardSnapshotRequest& request) {
   const Date snapshot = SnapshotDate(FileName);
   const std::string text = ReadTextFile(FileName);
   const bool counted = StartsWithCount(text);
   StringGrid file(1, 1, 0, 0);
   if (counted) LoadGridFileText(file, text, FileName);
-  BoardGrid.BeginUpdate();
-  BoardGrid.SetRowCount(2);
-  if (counted) {
-    BoardGrid.SetColCount(file.ColCount());
-    BoardGrid.SetRowCells(0, file.RowCells(0));
-  }
-  BoardGrid.SetRowCells(1, {});
-  std::vector<double> vols;
-  int kept = 0;
-  for (int r = 1; counted && r < file.RowCount(); ++r) {
-    const std::string& vol = file.Cell(columns.VolCol, r);
-    if (NoVolatility(vol) || file.Cell(columns.ExpCol, r).empty()) continue;
-    if (!DaysMatch(file, r, snapshot, columns)) continue;
-    const auto volatility = Try<double>(StringToFloat, vol);
-    if (!volatility) continue;
-    // Counted, not judged by an empty first cell, so a line without a call bid is kept.
-    if (kept++ > 0) BoardGrid.SetRowCount(BoardGrid.RowCount() + 1);
-    BoardGrid.SetRowCells(BoardGrid.RowCount() - 1, file.RowCells(r));
-    if (Recalculate) vols.push_back(*volatility);
-  }
-  if (Recalculate && BasePrice > 0 && SmoothPasses > 0 && !vols.empty())
-    Reprice(BoardGrid, std::move(vols), BasePrice, Rate, SmoothPasses, DaysPerYear, columns);
-  BoardGrid.EndUpdate();
+  const GridUpdate update(BoardGrid);
+  std::vector<double> vols = CopyLines(file, snapshot, counted, request, BoardGrid);
+  if (!request.Recalculate || request.BasePrice <= 0 || request.SmoothPasses <= 0 || vols.empty())
+    return {};
+  const double firstDays = StringToFloat(BoardGrid.Cell(request.columns.ExpColDay, 1));
+  if (firstDays > 2)
+    RepriceFromSmile(BoardGrid, std::move(vols), request);
+  else if (firstDays < 2)
+    RoundArchivedPrices(BoardGrid, request.columns);
   return {};
 }
 

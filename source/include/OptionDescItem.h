@@ -15,6 +15,19 @@ inline constexpr int ExpCol = 13;
 inline constexpr int VolCol = 14;
 inline constexpr int ExpColDay = 15;
 
+// Where one side of the board keeps its prices and its security code.
+struct BoardSideColumns {
+  int bid;
+  int offer;
+  int teor;  // theoretical price
+  int last;  // last trade
+  int openInt;
+  int tradeToday;
+  int code;
+};
+inline constexpr BoardSideColumns kCallColumns{0, 1, 2, 3, 4, 5, 16};
+inline constexpr BoardSideColumns kPutColumns{7, 8, 9, 10, 11, 12, 17};
+
 // One line of the terminal's option board: one strike of one expiration, the call and the
 // put side by side.
 struct TOptionDescItem {

@@ -148,6 +148,16 @@ std::vector<std::string> Split(char delimiter, std::string_view input) {
   return items;
 }
 
+std::vector<std::string> SplitFields(std::string_view line, char delimiter) {
+  std::vector<std::string> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = line.find(delimiter, start);
+    fields.emplace_back(line.substr(start, end - start));
+    if (end == std::string_view::npos) return fields;
+    start = end + 1;
+  }
+}
+
 std::vector<std::string> ParseString(std::string_view delimiter, std::string_view input) {
   if (delimiter.empty()) return SplitLines(input);
   std::string text;

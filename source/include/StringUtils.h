@@ -26,6 +26,10 @@ Date StringToDate(std::string_view value);
 // delimiter at the very end yields one more, empty, item.
 std::vector<std::string> Split(char delimiter, std::string_view input);
 
+// The fields of a line between its delimiters, as they stand: n delimiters give n + 1
+// fields, empty ones included.
+std::vector<std::string> SplitFields(std::string_view line, char delimiter);
+
 // Items between occurrences of the delimiter text, empty ones kept, except that a
 // delimiter at the very end does not start one more item. Line breaks also separate.
 std::vector<std::string> ParseString(std::string_view delimiter, std::string_view input);

@@ -39,7 +39,6 @@ class TInstrumentManager {
   void DeleteUnitListItem(const std::string& configFileName);
   bool IsConfigOpened(const std::string& fileName) const;
   bool SettingFileExists() const;
-  const std::vector<std::string>& OpenList() const { return FStrategyItemsList; }
 
   std::string ConfFolder() const { return baseFolder_ + "/conf"; }
   std::string SettingsFolder() const { return baseFolder_ + "/settings"; }

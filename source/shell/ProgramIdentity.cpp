@@ -43,10 +43,6 @@ std::string ProgramNameFromFile(std::string_view fileName) {
   return result;
 }
 
-std::string DdeServiceName(std::string_view programName) {
-  return std::string(programName == kMainName ? kMainName : kAltName);
-}
-
 std::string TVersionManager::GetCurrentVersion() {
   return "7.2.0";
 }

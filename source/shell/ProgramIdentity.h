@@ -10,9 +10,6 @@ namespace varnelle {
 // The file's name without its folder and with every ".exe" in it removed, in any letter case.
 std::string ProgramNameFromFile(std::string_view fileName);
 
-// The name other programs use to reach this one's DDE server.
-std::string DdeServiceName(std::string_view programName);
-
 struct TVersionManager {
   static std::string GetCurrentVersion();
 };

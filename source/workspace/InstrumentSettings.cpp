@@ -17,12 +17,6 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, error);
 }
 
-// "yyyy.mm.dd", the archive's day folders.
-std::string DayFolderName(Date day) {
-  const std::string text = FormatDate(day);
-  return text.substr(6, 4) + "." + text.substr(3, 2) + "." + text.substr(0, 2);
-}
-
 }  // namespace
 
 SettingsProblems TStrategySetting::Init(const std::string& fileName) {
@@ -78,7 +72,7 @@ Date TStrategySetting::GetBaseActiveCandlesDate() const {
   for (int back = 1; back <= kCandlesDaysBack; ++back) {
     const Date day = today - std::chrono::days(back);
     std::error_code error;
-    if (std::filesystem::is_directory(archive / DayFolderName(day), error)) return day;
+    if (std::filesystem::is_directory(archive / FormatDayFolder(day), error)) return day;
   }
   return kZeroDate;
 }

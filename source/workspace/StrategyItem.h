@@ -112,7 +112,6 @@ class TStrategyItem : public PortfolioHost,
   void SetStrategyTreeController(TStrategyTreeController* tree);
   TStrategyTreeController* GetStrategyTreeController() const { return FStrategyTreeController; }
   void OnStrategyTreeChanged(TListenerRegistry& sender);
-  TMarketManager* GetMarketManager() const { return FMarketManager.get(); }
 
   // Handlers of the window's controls (StrategyItemControls.cpp).
   void MainPageChange(int page);
@@ -229,7 +228,6 @@ class TStrategyItem : public PortfolioHost,
   void FillStrikeList();
   void LoadCardFiles();
   void LoadChartData();
-  void SubscribeFeeds(const std::string& workBook);
   void Subscribe(const std::string& topic, TTableChangeEvent handler);
   void UpdateStatusLine();
   void SaveOnClose();

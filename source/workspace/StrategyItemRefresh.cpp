@@ -96,8 +96,14 @@ void TStrategyItem::DrawProfiles(const TTrader& t) {
   const Currency middle =
       Currency::FromDouble(p.MiddleStrike != 0 ? p.MiddleStrike : GetBaseValue(false));
   auto profile = [&](TValuationDay day, DateTime whatIf) {
-    return MakeExpPL(*this, FGridPortfel, day, middle, t.FLeftZoom, t.FRightZoom, FOptTableRec,
-                     whatIf, FCardState.VolatyOffset, hv);
+    return MakeExpPL(*this, FGridPortfel, FOptTableRec,
+                     {.Day = day,
+                      .MiddleStrike = middle,
+                      .LeftZoom = t.FLeftZoom,
+                      .RightZoom = t.FRightZoom,
+                      .WhatIfDate = whatIf,
+                      .VolatyOffset = FCardState.VolatyOffset,
+                      .HvVolatyOffset = hv});
   };
   if (!FCardState.ShowExpGtaph)
     FView.ExpProfile = {};

@@ -5,11 +5,6 @@ namespace varnelle {
 
 namespace {
 
-// A portfolio grid of one empty line holds no position.
-bool HoldsPositions(const StringGrid& grid) {
-  return grid.RowCount() > 2 || (grid.RowCount() == 2 && !grid.Cell(1, 1).empty());
-}
-
 TNotifyEvent TreeHandler(TStrategyItem& card) {
   return TNotifyEvent::Of<TStrategyItem, &TStrategyItem::OnStrategyTreeChanged>(card);
 }
@@ -52,8 +47,9 @@ void TStrategyItem::UpdateStrategyIcons() {
   for (int i = 1; i < StrategyManager->GetTradersCount(); ++i) {
     TTrader& t = StrategyManager->GetTrader(i);
     const StringGrid& grid = i == FActiveTrader ? FGridPortfel : t.GridPortfel;
-    const int icon = HoldsPositions(grid) ? TStrategyTreeController::kPositionsImage
-                                          : TStrategyTreeController::kEmptyImage;
+    const int icon = TStrategyManager::HoldsPositions(grid)
+                         ? TStrategyTreeController::kPositionsImage
+                         : TStrategyTreeController::kEmptyImage;
     if (icon == t.FStateIcon) continue;
     t.FStateIcon = icon;
     if (FStrategyTreeController) FStrategyTreeController->SetStrategyItemIcon(t.FTraderName, icon);

@@ -106,16 +106,6 @@ std::string FieldText(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> SplitListLine(std::string_view line) {
-  std::vector<std::string> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t bar = line.find('|', start);
-    parts.emplace_back(line.substr(start, bar - start));
-    if (bar == std::string_view::npos) return parts;
-    start = bar + 1;
-  }
-}
-
 void ReadTraderLine(const std::vector<std::string>& parts, const StrategyListHost& card,
                     TTrader& trader) {
   const ListFields f(parts);

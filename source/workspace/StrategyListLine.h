@@ -10,11 +10,8 @@
 
 namespace varnelle {
 
-// One line of PortfelList.txt cut at every "|", so a trailing bar gives one more, empty,
-// part. Nothing else separates: the shared Split would also cut at blanks and group quotes.
-std::vector<std::string> SplitListLine(std::string_view line);
-
-// Fills a trader's list fields from the parts of one line (blanks already removed). Older,
+// Fills a trader's list fields from the parts of one line (blanks already removed), cut at
+// every "|" by SplitFields: a trailing bar gives one more, empty, part. Older,
 // shorter lines leave the newer fields at their defaults, some of them taken from the
 // card's controls; a field whose part the line lacks counts as such a shorter line. Both
 // robots start off. Throws ConvertError naming the field (counted from 1).

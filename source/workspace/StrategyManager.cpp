@@ -9,6 +9,7 @@
 #include "Errors.h"
 #include "NumberFormat.h"
 #include "StrategyListLine.h"
+#include "StringUtils.h"
 #include "TextFile.h"
 
 namespace varnelle {
@@ -34,11 +35,6 @@ std::string WithoutBlanks(std::string_view text) {
 bool FileExists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::is_regular_file(path, ignored);
-}
-
-// A grid with no positions keeps one empty data row.
-bool IsEmptyPortfel(const StringGrid& grid) {
-  return grid.RowCount() < 2 || (grid.RowCount() == 2 && grid.Cell(1, 1).empty());
 }
 
 // Names differing only in letter case would share a portfolio file on the Windows program's
@@ -96,7 +92,7 @@ std::vector<std::unique_ptr<TTrader>> TStrategyManager::ReadTraders(const std::s
     const std::string line = WithoutBlanks(lines[i]);
     if (line.empty()) continue;
     try {
-      traders.push_back(NewTrader(SplitListLine(line), static_cast<int>(i)));
+      traders.push_back(NewTrader(SplitFields(line, '|'), static_cast<int>(i)));
     } catch (const ConvertError& e) {
       throw FileError("Ошибка в файле списка стратегий \"" + path + "\", строка " +
                       std::to_string(i + 1) + ", " + e.what());
@@ -142,10 +138,14 @@ void TStrategyManager::SavePortfelToFile(const StringGrid& Sg, int PortfelIndex)
   SaveStringGrid(Sg, PortfelFileName(GetTrader(PortfelIndex).FTraderName));
 }
 
+bool TStrategyManager::HoldsPositions(const StringGrid& portfel) {
+  return portfel.RowCount() > 2 || (portfel.RowCount() == 2 && !portfel.Cell(1, 1).empty());
+}
+
 void TStrategyManager::CombineStrategyList(StringGrid& Sg) const {
   const int cols = Sg.ColCount();
   std::vector<std::string> titles = Sg.RowCells(0);
-  Sg.BeginUpdate();
+  const GridUpdate update(Sg);
   ClearGrid(Sg);
   Sg.SetColCount(cols);
   Sg.SetRowCount(2);
@@ -154,14 +154,13 @@ void TStrategyManager::CombineStrategyList(StringGrid& Sg) const {
   Sg.SetRowCells(0, std::move(titles));
   for (std::size_t k = 1; k < FTraderMap.size(); ++k) {
     const TTrader& trader = *FTraderMap[k];
-    if (trader.FAggregate != 1 || IsEmptyPortfel(trader.GridPortfel)) continue;
+    if (trader.FAggregate != 1 || !HoldsPositions(trader.GridPortfel)) continue;
     for (int r = 1; r < trader.GridPortfel.RowCount(); ++r) {
       Sg.SetRowCells(Sg.RowCount() - 1, trader.GridPortfel.RowCells(r));
       Sg.SetRowCount(Sg.RowCount() + 1);
     }
   }
   Sg.SetRowCount(Sg.RowCount() - 1);
-  Sg.EndUpdate();
 }
 
 void TStrategyManager::AddStrategy(const std::string& name) {

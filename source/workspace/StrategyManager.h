@@ -43,12 +43,16 @@ class TStrategyManager {
   int GetTradersCount() const { return static_cast<int>(FTraderMap.size()); }
   TTrader& GetTrader(int index) const;  // std::out_of_range outside the list
 
+  // Throws FileError naming the list or portfolio file that is missing or damaged; the list
+  // stays as it was.
   void LoadPortfelList();
   // Replaces the list file whole; an empty list is never written. Throws FileError.
   void SavePortfelList() const;
   // The strategy's portfolio file: its name without blanks + ".txt" in the strategy folder.
   std::string PortfelFileName(const std::string& traderName) const;
   void SavePortfelToFile(const StringGrid& Sg, int PortfelIndex) const;
+  // A portfolio grid of one empty line holds no position.
+  static bool HoldsPositions(const StringGrid& portfel);
   // Sg becomes the rows of every strategy from 1 on with FAggregate = 1 and positions; its
   // title row and column count stay.
   void CombineStrategyList(StringGrid& Sg) const;

@@ -90,11 +90,10 @@ void TStrategyManagerForm::showEvent(QShowEvent* event) {
 void TStrategyManagerForm::FormShow() {
   const auto& traders = manager_.GetTraders();
   const int count = static_cast<int>(traders.size());
-  GridStrategyList.BeginUpdate();
+  const GridUpdate update(GridStrategyList);
   GridStrategyList.SetRowCount(std::max(count, 1) + 1);
   GridStrategyList.SetRowCells(1, {});
   for (int i = 0; i < count; ++i) GridStrategyList.SetRowCells(i + 1, StrategyRow(i, *traders[i]));
-  GridStrategyList.EndUpdate();
 }
 
 void TStrategyManagerForm::btnAddStrategyClick() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <optional>
 
 #include "AnalyticsCard.h"
@@ -55,14 +54,13 @@ void Add(TOptTableRec& r, int plan, int fact, const Greeks& g, double price, dou
   r.ProfitFact += fact * (price - open);
 }
 
-double GammaFactor(double gamma, double theta) {
-  return 100 / kF * std::sqrt(-2 * theta / (gamma / 1000));
-}
-
-void SetFactors(TOptTableRec& r) {
-  r.GammaFactorPlan = GammaFactor(r.GammaPlan, r.ThetaPlan);
-  r.GammaFactorFact = GammaFactor(r.GammaFact, r.ThetaFact);
-  r.NvPlan = r.GammaFactorPlan * 19.1, r.NvFact = r.GammaFactorFact * 19.1;
+// The gamma factor 100 / F x sqrt(-2 theta / (gamma / 1000)) and Nv = 19,1 x factor, worked
+// out apart from the program from independent Black-76 figures: the call at 100 000 has
+// gamma 0,066608696147 and theta -38,196127217; the call at 105 000 gamma 0,048430657265
+// and theta -29,536730029 (F 100 000, 31,25 days, rate 0).
+void SetFactors(TOptTableRec& r, double factor, double nv) {
+  r.GammaFactorPlan = r.GammaFactorFact = factor;
+  r.NvPlan = r.NvFact = nv;
 }
 
 struct TableCase {
@@ -83,7 +81,7 @@ std::vector<TableCase> Cases() {
                      {OptionCells(10, "3 210", "4 815,00", "20,46", kAtmCall)},
                      {}};
   Add(longCall.totals, 10, 4, kAtmCall, 3210, 3000);
-  SetFactors(longCall.totals);
+  SetFactors(longCall.totals, 1.0709253456196, 20.454674101334);
   cases.push_back(longCall);
 
   TableCase shortFutures{
@@ -103,7 +101,7 @@ std::vector<TableCase> Cases() {
       {}};
   Add(spread.totals, 1, 1, kAtmCall, 3210, 3000);
   Add(spread.totals, -1, -1, kOtmCall, 1520, 1600);
-  SetFactors(spread.totals);
+  SetFactors(spread.totals, 0.97607977486058, 18.643123699837);
   cases.push_back(spread);
 
   // One mini contract is a tenth of the full one at a hundredth of its price.
@@ -143,8 +141,7 @@ std::vector<TableCase> Cases() {
       {}};
   Add(failedFact.totals, -1, 0, kOtmCall, 1520, 1600);
   Add(failedFact.totals, 0, 1, kDeepPut, 22480, 22000);
-  failedFact.totals.GammaFactorPlan =
-      GammaFactor(failedFact.totals.GammaPlan, failedFact.totals.ThetaPlan);
+  failedFact.totals.GammaFactorPlan = 1.1044244766654;  // gamma and theta of the short call
   cases.push_back(failedFact);
 
   TableCase failedPlan{

@@ -18,7 +18,13 @@ struct Profile {
   explicit Profile(const std::vector<Position>& rows) { FillPortfel(portfel, rows); }
   TProfileSeries Make(TValuationDay day, double centre = 100000, double zoom = 0.1,
                       double hv = 0) const {
-    return MakeExpPL(card, portfel, day, C(centre), C(zoom), C(zoom), totals, kNow, 0, hv);
+    return MakeExpPL(card, portfel, totals,
+                     {.Day = day,
+                      .MiddleStrike = C(centre),
+                      .LeftZoom = C(zoom),
+                      .RightZoom = C(zoom),
+                      .WhatIfDate = kNow,
+                      .HvVolatyOffset = hv});
   }
 };
 
@@ -47,8 +53,11 @@ TEST(MakeExpPL, PriceAxisIsRoundedToTheInstrumentsUnitAndWalkedAtTheChartStep) {
     Profile p({});
     p.card.baName = c.baseCode;
     p.card.chartStep = c.step;
-    const TProfileSeries s = MakeExpPL(p.card, p.portfel, vdToday, C(c.centre), C(c.leftZoom),
-                                       C(c.rightZoom), p.totals, kNow, 0, 0);
+    const TProfileSeries s = MakeExpPL(p.card, p.portfel, p.totals,
+                                       {.MiddleStrike = C(c.centre),
+                                        .LeftZoom = C(c.leftZoom),
+                                        .RightZoom = C(c.rightZoom),
+                                        .WhatIfDate = kNow});
     ASSERT_EQ(s.PL.size(), static_cast<std::size_t>(c.count));
     for (const TChartSeries* series : {&s.Zero, &s.Delta, &s.Gamma, &s.Theta, &s.Vega})
       ASSERT_EQ(series->size(), s.PL.size());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
 
 #include "PokeClient.h"
@@ -55,8 +56,17 @@ class PokeServerTest : public ::testing::Test {
                          " " + std::to_string(std::get<double>(cells.Cell(0, 0))));
   }
 
-  void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  // Turns the event loop until `done`, for at most a few seconds.
+  static bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+  // Blocks are delivered in the order they came: once a marker block sent last is delivered,
+  // everything before it has been delivered or dropped.
+  void DeliverMarker(PokeClient& client) {
+    const std::string marker = kBoard + " 0,8-1,8 99.000000";
+    client.Send(Poke(kBoard, "R9C1:R9C2", 99));
+    ASSERT_EQ(client.ReadStatus(), poke::kPokeAcknowledged);
+    ASSERT_TRUE(WaitFor([&] { return !delivered_.empty() && delivered_.back() == marker; }));
+    delivered_.pop_back();
   }
 
   TTableManager manager_;
@@ -70,7 +80,7 @@ TEST_F(PokeServerTest, AcceptedPokeIsAnsweredThenDeliveredOnTheMainThread) {
   std::uint8_t kind = 0;
   EXPECT_EQ(client->ReadStatus(&kind), poke::kPokeAcknowledged);
   EXPECT_EQ(kind, poke::kPokeReply);
-  Settle();
+  ASSERT_TRUE(WaitFor([&] { return !delivered_.empty(); }));
   EXPECT_EQ(delivered_, std::vector<std::string>{kBoard + " 0,1-1,1 98.500000"});
 }
 
@@ -87,7 +97,7 @@ TEST_F(PokeServerTest, DecisionDecidesTheAnswerAndTheDelivery) {
     client->Send(Poke(c.topic, "R1C1:R1C2", 1));
     EXPECT_EQ(client->ReadStatus(), c.status) << c.topic;
   }
-  Settle();
+  DeliverMarker(*client);
   EXPECT_TRUE(delivered_.empty());
 }
 
@@ -97,7 +107,7 @@ TEST_F(PokeServerTest, NewerBlockOfTheSameItemReplacesTheWaitingOne) {
   client->Send(Poke(kBoard, "R2C1:R2C2", 1) + Poke(kBoard, "R2C1:R2C2", 2) +
                Poke(kBoard, "R3C1:R3C2", 3));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
-  Settle();
+  DeliverMarker(*client);
   // The replaced block is stale; a block of other cells is never lost.
   EXPECT_EQ(delivered_,
             (std::vector<std::string>{kBoard + " 0,1-1,1 2.000000", kBoard + " 0,2-1,2 3.000000"}));
@@ -158,12 +168,11 @@ TEST_F(PokeServerTest, StalledClientDoesNotHoldUpTheOthers) {
   auto other = Greeted();
   other->Send(Poke(kBoard, "R3C1:R3C2", 2));
   EXPECT_EQ(other->ReadStatus(), poke::kPokeAcknowledged);
-  Settle();
+  ASSERT_TRUE(WaitFor([&] { return !delivered_.empty(); }));
   EXPECT_EQ(delivered_, std::vector<std::string>{kBoard + " 0,2-1,2 2.000000"});
   stalled->Send(frame.substr(9));
   EXPECT_EQ(stalled->ReadStatus(), poke::kPokeAcknowledged);
-  Settle();
-  EXPECT_EQ(delivered_.size(), 2u);
+  EXPECT_TRUE(WaitFor([&] { return delivered_.size() == 2; }));
   EXPECT_TRUE(log_.empty());
 }
 
@@ -171,9 +180,8 @@ TEST_F(PokeServerTest, FrameCutByTheClientIsLoggedOnce) {
   auto client = Greeted();
   const std::string frame = Poke(kBoard, "R1C1:R1C2", 1);
   client->Send(frame.substr(0, frame.size() / 2));
-  Settle();
   client->Close();
-  for (int i = 0; i < 50 && log_.empty(); ++i) Settle();
+  ASSERT_TRUE(WaitFor([&] { return !log_.empty(); }));
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("посреди кадра"), std::string::npos) << log_[0];
   EXPECT_TRUE(delivered_.empty());
@@ -192,9 +200,9 @@ TEST_F(PokeServerTest, BadBlocksAreAcknowledgedLoggedAndStoreNothing) {
     log_.clear();
     client->Send(poke::EncodePoke(Utf8ToCp1251(kBoard), "R1C1:R1C2", c.block));
     EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged) << c.name;
-    Settle();
-    EXPECT_FALSE(log_.empty()) << c.name;
+    EXPECT_TRUE(WaitFor([&] { return !log_.empty(); })) << c.name;
   }
+  DeliverMarker(*client);
   EXPECT_TRUE(delivered_.empty());
 }
 
@@ -206,13 +214,12 @@ TEST_F(PokeServerTest, SubscriberFailureIsLoggedAndTheServiceGoesOn) {
   auto client = Greeted();
   client->Send(Poke("[Книга1]FortsPosition", "R1C1:R1C2", 1));
   EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
-  Settle();
+  ASSERT_TRUE(WaitFor([&] { return !log_.empty(); }));
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("неверное число"), std::string::npos);
   client->Send(Poke(kBoard, "R1C1:R1C2", 7));
   EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
-  Settle();
-  EXPECT_EQ(delivered_.size(), 1u);
+  EXPECT_TRUE(WaitFor([&] { return delivered_.size() == 1; }));
 }
 
 TEST(PokeServerStart, PortInUseRaisesTheServiceErrorWithTheReason) {

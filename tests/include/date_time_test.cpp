@@ -15,6 +15,8 @@ TEST(DateTime, FormatsInTheProgramsOwnWay) {
   EXPECT_EQ(FormatLongTime(moment), "09:05:07");
   EXPECT_EQ(FormatDateTime(moment), "05.03.2024 09:05:07");
   EXPECT_EQ(TimeOf(moment).millisecond, 250);
+  EXPECT_EQ(FormatDateKey(DateOf(moment)), "20240305");
+  EXPECT_EQ(FormatDayFolder(DateOf(moment)), "2024.03.05");
 }
 
 TEST(DateTime, CountsDaysFromTheZeroDate) {

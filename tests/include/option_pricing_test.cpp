@@ -248,6 +248,35 @@ TEST(OptionPricing, MatchesAnExtendedPrecisionReference) {
   }
 }
 
+// Worked examples of the Black model for options on futures as the textbooks print them,
+// each to the digits printed; the times are whole months, given as days of a 360-day year.
+// The figures were also checked apart from the program, with the error function of Python.
+//   Hull, "Options, Futures, and Other Derivatives", the crude-oil futures put: F = K = 20,
+//     4 months, rate 9 %, volatility 25 %: 1.12 (1.11664).
+//   Haug, "The Complete Guide to Option Pricing Formulas", the Black-76 example: F = K = 19,
+//     9 months, rate 10 %, volatility 28 %: call and put 1.7011 (1.701051).
+//   Haug, the same book's delta of a futures option: F = 105, K = 100, 6 months, rate 10 %,
+//     volatility 36 %: call delta 0.5946 (0.594629). The book's put delta, e^-rT (N(d1) - 1),
+//     is not the program's D N(d1) - 1, so only the call's is compared.
+TEST(OptionPricing, AgreesWithPublishedBlack76Examples) {
+  enum Figure { kPrice, kDelta };
+  const struct {
+    const char* source;
+    Option o;
+    Figure figure;
+    double published, tol;
+  } cases[] = {
+      {"Hull, futures put", {20, 20, 25, 120, 9, 360, pPutOption}, kPrice, 1.12, 0.005},
+      {"Haug, Black-76 call", {19, 19, 28, 270, 10, 360, pCallOption}, kPrice, 1.7011, 0.00005},
+      {"Haug, Black-76 put", {19, 19, 28, 270, 10, 360, pPutOption}, kPrice, 1.7011, 0.00005},
+      {"Haug, futures delta", {105, 100, 36, 180, 10, 360, pCallOption}, kDelta, 0.5946, 0.00005},
+  };
+  for (const auto& c : cases) {
+    const Greeks got = Value(c.o);
+    EXPECT_NEAR(c.figure == kPrice ? got.price : got.delta, c.published, c.tol) << c.source;
+  }
+}
+
 TEST(OptionPricing, CallLessPutIsTheDiscountedForward) {
   const Option cases[] = {
       {115000, 85000, 40.37, 30, 7, 365, pCallOption},

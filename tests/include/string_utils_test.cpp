@@ -70,6 +70,21 @@ TEST(Split, SeparatesAtDelimiterAndBlanksWithQuotesGrouping) {
   for (const auto& c : cases) EXPECT_EQ(Split(',', c.input), c.items) << c.input;
 }
 
+TEST(SplitFields, CutsAtEveryDelimiterAndNothingElse) {
+  const struct {
+    std::string input;
+    Items fields;
+  } cases[] = {
+      {"a|b|c", {"a", "b", "c"}},
+      {"a b|\"c|d\"", {"a b", "\"c", "d\""}},
+      {"a||b", {"a", "", "b"}},
+      {"a|b|", {"a", "b", ""}},
+      {"", {""}},
+      {"|", {"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitFields(c.input, '|'), c.fields) << c.input;
+}
+
 TEST(ParseString, KeepsEmptyItemsButNotAFinalOne) {
   const struct {
     std::string delimiter, input;

@@ -53,11 +53,20 @@ TEST(ReadTextFile, TakesUtf8AsIsAndAnythingElseAsWindowsCyrillic) {
     EXPECT_EQ(ReadTextFile(folder.Write(c.name, c.bytes)), c.text) << c.name;
 }
 
-TEST(TextEncoding, WindowsCyrillicRoundTripsAndUnknownBecomesQuestionMark) {
-  std::string all;
-  for (int b = 0x20; b < 0x100; ++b)
-    if (b != 0x98) all += static_cast<char>(b);
-  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+// The upper half of the Windows Cyrillic code page as published, bytes 0x80 to 0xFF in order;
+// 0x98 has no character.
+const std::string kCp1251UpperHalf =
+    "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+    "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+
+TEST(TextEncoding, WindowsCyrillicAsPublishedAndUnknownBecomesQuestionMark) {
+  std::string upper;
+  for (int b = 0x80; b < 0x100; ++b)
+    if (b != 0x98) upper += static_cast<char>(b);
+  EXPECT_EQ(Cp1251ToUtf8(upper), kCp1251UpperHalf);
+  EXPECT_EQ(Utf8ToCp1251(kCp1251UpperHalf), upper);
+  EXPECT_EQ(Cp1251ToUtf8("Strike 1,5 ~"), "Strike 1,5 ~");
+  EXPECT_EQ(Utf8ToCp1251("Strike 1,5 ~"), "Strike 1,5 ~");
   EXPECT_EQ(Utf8ToCp1251("漢 ok"), "? ok");
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong slash
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate

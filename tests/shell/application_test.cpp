@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
@@ -19,31 +20,69 @@ class FailingReceiver : public QObject {
   }
 };
 
+TApplication& App() {
+  return *static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+// The application's error handler and Qt's message output are the whole program's: a test
+// that sets them puts them back however it ends. The program's warnings are collected.
+class ErrorOutputs {
+ public:
+  explicit ErrorOutputs(TApplication::ErrorHandler handler) {
+    App().SetErrorHandler(std::move(handler));
+    collected_ = &warnings;
+    previous_ = qInstallMessageHandler(&Collect);
+  }
+  ~ErrorOutputs() {
+    qInstallMessageHandler(previous_);
+    collected_ = nullptr;
+    App().SetErrorHandler({});
+  }
+  ErrorOutputs(const ErrorOutputs&) = delete;
+  ErrorOutputs& operator=(const ErrorOutputs&) = delete;
+
+  std::vector<std::string> warnings;
+
+ private:
+  static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (collected_ != nullptr && type == QtWarningMsg) collected_->push_back(text.toStdString());
+  }
+  static inline std::vector<std::string>* collected_ = nullptr;
+  QtMessageHandler previous_ = nullptr;
+};
+
 TEST(TApplication, ErrorLeavingAHandlerIsReportedAndTheLoopGoesOn) {
-  auto* app = static_cast<TApplication*>(QCoreApplication::instance());
   std::vector<std::string> reported;
-  app->SetErrorHandler([&](const std::string& text) { reported.push_back(text); });
+  ErrorOutputs outputs([&](const std::string& text) { reported.push_back(text); });
 
   FailingReceiver receiver;
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
   bool laterTimerRan = false;
   QTimer::singleShot(0, [&] { laterTimerRan = true; });
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return laterTimerRan; }, 5000));
 
   EXPECT_EQ(reported, std::vector<std::string>{"'abc' - неверное число"});
-  EXPECT_TRUE(laterTimerRan);
-  app->SetErrorHandler({});
+  EXPECT_TRUE(outputs.warnings.empty());
 }
 
-TEST(TApplication, FailingReportDoesNotEndTheProgram) {
-  auto* app = static_cast<TApplication*>(QCoreApplication::instance());
-  app->SetErrorHandler([](const std::string&) { throw std::runtime_error("log is gone"); });
+// A report that fails itself still reaches the program's warning output, and the event
+// loop goes on.
+TEST(TApplication, FailingReportFallsBackToTheWarningOutput) {
+  int attempts = 0;
+  ErrorOutputs outputs([&](const std::string&) {
+    ++attempts;
+    throw std::runtime_error("log is gone");
+  });
+
   FailingReceiver receiver;
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-  QCoreApplication::processEvents();
-  app->SetErrorHandler({});
-  SUCCEED();
+  bool laterTimerRan = false;
+  QTimer::singleShot(0, [&] { laterTimerRan = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return laterTimerRan; }, 5000));
+
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(outputs.warnings,
+            std::vector<std::string>{"Системный монитор: 'abc' - неверное число"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <stdexcept>
@@ -85,7 +86,7 @@ TEST(MainFormStart, TableServicePortInUseIsShownAndTheWindowStillWorks) {
   TMainForm form("/opt/varnelle/Varnelle", config, prompt, clock, "/nonexistent");
   form.resize(1024, 768);
   form.show();
-  for (int i = 0; i < 5 && prompt.shown.empty(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.shown.empty(); }, 5000));
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].rfind("Не удалось зарегистрировать имя DDE-сервиса 'Varnelle'\n", 0),
             0u)
@@ -270,9 +271,9 @@ TEST_F(MainFormTest, ErrorsNothingHandledGoToTheMessageLog) {
   auto* app = static_cast<TApplication*>(QCoreApplication::instance());
   app->SetErrorHandler([this](const std::string& text) { form_.ReportError(text); });
   QTimer::singleShot(0, [] { throw std::runtime_error("'abc' - неверное число"); });
-  QCoreApplication::processEvents();
+  const bool logged = QTest::qWaitFor([this] { return !ws_.logger.Log().Lines().empty(); }, 5000);
   app->SetErrorHandler({});
-  ASSERT_FALSE(ws_.logger.Log().Lines().empty());
+  ASSERT_TRUE(logged);
   EXPECT_EQ(ws_.logger.Log().Lines()[0],
             "15.05.2034 12:44:30: Системный монитор: 'abc' - неверное число");
 }

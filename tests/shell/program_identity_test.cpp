@@ -29,16 +29,6 @@ TEST(ProgramIdentity, ProgramNameDropsFolderAndEveryExe) {
   }
 }
 
-TEST(ProgramIdentity, OnlyVarnelleKeepsItsOwnDdeService) {
-  const NameCase cases[] = {
-      {"Varnelle", "Varnelle"},  {"Kestrune", "Kestrune"}, {"varnelle", "Kestrune"},
-      {"Varnelle2", "Kestrune"}, {"", "Kestrune"},
-  };
-  for (const NameCase& c : cases) {
-    EXPECT_EQ(DdeServiceName(c.input), c.expected) << c.input;
-  }
-}
-
 TEST(ProgramIdentity, CaptionNamesTheKnownProgramsWithTheirVersion) {
   const NameCase cases[] = {
       {"/opt/x/Varnelle", "Varnelle (версия: 7.2.0)"},

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -60,8 +61,31 @@ struct Program {
   test_support::ScriptedPrompt prompt;
 };
 
+// The style is the whole application's: a test that changes it puts the style, the palette
+// and the style the program records back as they were, however the test ends.
+class StyleKept {
+ public:
+  StyleKept()
+      : active_(TThemeManager::GetActiveStyle()),
+        style_(QApplication::style()->name()),
+        palette_(QApplication::palette()) {}
+  ~StyleKept() {
+    TThemeManager::SetActiveStyle(active_);
+    EXPECT_EQ(QApplication::style()->name(), style_);
+    EXPECT_TRUE(QApplication::palette() == palette_) << "the palette is put back";
+  }
+  StyleKept(const StyleKept&) = delete;
+  StyleKept& operator=(const StyleKept&) = delete;
+
+ private:
+  std::string active_;
+  QString style_;
+  QPalette palette_;
+};
+
 class SettingsFormTest : public ::testing::Test {
  protected:
+  StyleKept style_;
   Program program_;
   TGlobalSettingsStore store_ = program_.Open();
   TSettings form_{store_, program_.prompt};
@@ -205,7 +229,6 @@ TEST_F(SettingsFormTest, StyleTableListsOurStylesAndStandsOnTheOneInForce) {
 
   ASSERT_TRUE(TThemeManager::SetActiveStyle("Fusion Light"));
   TSettings underLight(store_, program_.prompt);
-  TThemeManager::SetActiveStyle("Windows");
   EXPECT_EQ(Control<QTableWidget>(underLight, "GridStyles").currentRow(), 1);
 }
 

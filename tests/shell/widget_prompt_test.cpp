@@ -10,20 +10,26 @@
 namespace varnelle {
 namespace {
 
-// Presses a button of the message box as soon as it is open; returns the text it showed.
-std::shared_ptr<QString> Press(QMessageBox::StandardButton button) {
-  auto shownText = std::make_shared<QString>();
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, button, shownText] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    *shownText = box->text();
-    box->button(button)->click();
-    timer->deleteLater();
-  });
-  timer->start(10);
-  return shownText;
-}
+// Presses a button of the first message box that opens while it lives, and keeps the text
+// the box showed. Its timer ends with it, so it never answers another test's box.
+class BoxPresser {
+ public:
+  explicit BoxPresser(QMessageBox::StandardButton button) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      timer_.stop();
+      shownText = box->text();
+      box->button(button)->click();
+    });
+    timer_.start(10);
+  }
+
+  QString shownText;
+
+ private:
+  QTimer timer_;
+};
 
 TEST(WidgetPrompt, YesNoQuestionIsTrueOnlyForYes) {
   const struct {
@@ -32,9 +38,10 @@ TEST(WidgetPrompt, YesNoQuestionIsTrueOnlyForYes) {
   } cases[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}};
   WidgetPrompt prompt(nullptr);
   for (const auto& c : cases) {
-    const auto shown = Press(c.pressed);
+    const BoxPresser presser(c.pressed);
     EXPECT_EQ(prompt.AskYesNo("Вы действительно желаете завершить работу ?"), c.answer);
-    EXPECT_EQ(*shown, "Вы действительно желаете завершить работу ?");
+    EXPECT_EQ(presser.shownText, "Вы действительно желаете завершить работу ?");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is closed";
   }
 }
 

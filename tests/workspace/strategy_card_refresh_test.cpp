@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QTest>
 
 #include "PokeClient.h"
 #include "PokeProtocol.h"
@@ -70,8 +71,7 @@ TEST_F(CardRefreshTest, BoardAndCandleBlocksRefreshIntoTheAnalyticsNumbers) {
                                            : block.String(std::get<std::string>(cell));
   client.Send(poke::EncodePoke(Utf8ToCp1251(kBoardTopic), "R1C1:R4C18", block.Bytes()));
   ASSERT_EQ(client.ReadStatus(), poke::kPokeAcknowledged);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  ASSERT_EQ(card->GridOptionDesk().RowCount(), 4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card->GridOptionDesk().RowCount() == 4; }, 5000));
 
   SendCandle(100250);
   card->TimerMainTimer();
@@ -101,10 +101,11 @@ TEST_F(CardRefreshTest, BoardAndCandleBlocksRefreshIntoTheAnalyticsNumbers) {
 
   const Currency middle = Currency::FromDouble((100000 + 95000) / 2.0);
   const Currency zoom = Currency::FromDouble(0.3);
-  const TProfileSeries today =
-      MakeExpPL(ref, expected, vdToday, middle, zoom, zoom, rec, whatIf, 0, 0);
-  const TProfileSeries atExpiry =
-      MakeExpPL(ref, expected, vdExpiration, middle, zoom, zoom, rec, whatIf, 0, 0);
+  ProfileRequest request{
+      .MiddleStrike = middle, .LeftZoom = zoom, .RightZoom = zoom, .WhatIfDate = whatIf};
+  const TProfileSeries today = MakeExpPL(ref, expected, rec, request);
+  request.Day = vdExpiration;
+  const TProfileSeries atExpiry = MakeExpPL(ref, expected, rec, request);
   EXPECT_EQ(Ys(card->View().TodayProfile.PL), Ys(today.PL));
   EXPECT_EQ(Ys(card->View().TodayProfile.Delta), Ys(today.Delta));
   EXPECT_EQ(Ys(card->View().ExpProfile.PL), Ys(atExpiry.PL));
