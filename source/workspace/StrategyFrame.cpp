@@ -85,6 +85,7 @@ QLabel* TStrategyFrame::MakeDataStreamBanner() {
   lbDataStream_ = new QLabel(QString::fromUtf8(TStrategyItem::kDataStreamLost));
   lbDataStream_->setObjectName("lbDataStream");
   lbDataStream_->setStyleSheet("QLabel { color: white; background: #a00000; padding: 3px; }");
+  lbDataStream_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   lbDataStream_->hide();
   return lbDataStream_;
 }

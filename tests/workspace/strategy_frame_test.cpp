@@ -180,6 +180,7 @@ TEST_F(StrategyFrameTest, ABannerStandsWhileTheTerminalsDataHasStopped) {
   EXPECT_TRUE(banner->isVisible());
   EXPECT_EQ(banner->text(), "Ошибка в синхронизации получаемых данных от терминала");
   EXPECT_GE(banner->width(), banner->fontMetrics().horizontalAdvance(banner->text()));
+  EXPECT_LT(banner->height(), 3 * banner->fontMetrics().height()) << "a line, not a page";
 
   send();
   card->TimerMainTimer();
