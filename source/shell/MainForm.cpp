@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "GlobalSettings.h"
 #include "InstrumentManager.h"
@@ -108,6 +109,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::CardPanelChange(int index) {
+  UpdateDdeCommands();
   if (index < 0 || index >= static_cast<int>(strategyMap_.size())) return;
   strategyMap_[index]->Activate();
 }
@@ -147,7 +149,10 @@ bool TMainForm::AskSpr(const std::string& text) {
 }
 
 void TMainForm::SetStatusPanelText(int index, const QString& text) {
-  statusPanels_.at(index)->setText(text);
+  QLabel* panel = statusPanels_.at(index);
+  panel->setText(text);
+  if (index < kStatusPanelCount - 1)
+    panel->setMinimumWidth(std::max(panel->minimumWidth(), panel->sizeHint().width()));
 }
 
 void TMainForm::SetStatusPanel(int index, const std::string& text) {
@@ -167,13 +172,20 @@ TMarketSession TMainForm::GetMarketSession() const {
   return settings_ != nullptr ? settings_->GetMarketSession() : TMarketSession();
 }
 
+// The panels keep their widths as the least they take; a text wider than its panel widens
+// it, and the panel stays that wide, so the panels right of it do not jump while the
+// chart read-out changes. The last one takes the rest of the bar, as the feed times need,
+// and does not widen the window beyond the screen.
 void TMainForm::CreateStatusBar() {
   for (int i = 0; i < kStatusPanelCount; ++i) {
+    const bool last = i == kStatusPanelCount - 1;
     auto* panel = new QLabel(this);
     panel->setObjectName(QString("StatusPanel%1").arg(i));
-    panel->setFixedWidth(kStatusPanelWidths[i]);
+    panel->setMinimumWidth(kStatusPanelWidths[i]);
+    panel->setSizePolicy(last ? QSizePolicy::Ignored : QSizePolicy::Minimum,
+                         QSizePolicy::Preferred);
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    statusBar()->addWidget(panel);
+    statusBar()->addWidget(panel, last ? 1 : 0);
     statusPanels_[i] = panel;
   }
 }

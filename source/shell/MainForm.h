@@ -97,6 +97,9 @@ class TMainForm : public QMainWindow, public CardOwner {
   void ReportTableServiceFailure();
   void FormShow();
   void CardTabCloseRequested(int index);
+  void UpdateDdeCommands();
+  void mnuStartDdeExportClick();
+  void mnuStopDdeExportClick();
   void mnuOpenAllClick();
   void mnuCloseAllClick();
   void mnuStrategiesClick();

@@ -89,8 +89,8 @@ void TMainForm::CreateMenus() {
            {"mnuClose", "Закрыть"},
            {"mnuCloseAll", "Закрыть все"},
            separator,
-           {.objectName = "mnuStartDdeExport", .text = "Запустить DDE экспорт", .pending = true},
-           {.objectName = "mnuStopDdeExport", .text = "Остановить DDE экспорт", .pending = true},
+           {.objectName = "mnuStartDdeExport", .text = "Запустить DDE экспорт", .enabled = false},
+           {.objectName = "mnuStopDdeExport", .text = "Остановить DDE экспорт", .enabled = false},
            separator,
            {"mnuExit", "Выход"}});
   AddMenu("mnuTrading", "Торговля",
@@ -115,7 +115,8 @@ void TMainForm::CreateMenus() {
            {"mnuMessageLog", "Журнал сообщений"},
            {.objectName = "mnuAlertService", .text = "Служба оповещений", .pending = true},
            {"mnuSettings", "Настройки"}});
-  AddMenu("mnuHelp", "?", {});
+  // Nothing to offer yet: an empty menu is not shown.
+  AddMenu("mnuHelp", "?", {})->menuAction()->setVisible(false);
 }
 
 // The tool bar shares the menus' actions, so a button and its item are never out of step.
@@ -158,6 +159,11 @@ void TMainForm::ConnectMenus() {
           [this] { instrumentManager_->SaveAll(); });
   connect(&Action("mnuClose"), &QAction::triggered, this, [this] { instrumentManager_->Close(); });
   connect(&Action("mnuCloseAll"), &QAction::triggered, this, &TMainForm::mnuCloseAllClick);
+  connect(&Action("mnuStartDdeExport"), &QAction::triggered, this,
+          &TMainForm::mnuStartDdeExportClick);
+  connect(&Action("mnuStopDdeExport"), &QAction::triggered, this,
+          &TMainForm::mnuStopDdeExportClick);
+  connect(findChild<QMenu*>("mnuTools"), &QMenu::aboutToShow, this, &TMainForm::UpdateDdeCommands);
   connect(&Action("mnuExit"), &QAction::triggered, this, &TMainForm::ExitApplication);
   connect(&Action("mnuStrategies"), &QAction::triggered, this, &TMainForm::mnuStrategiesClick);
   connect(&Action("mnuMessageLog"), &QAction::triggered, this, &TMainForm::mnuMessageLogClick);
@@ -176,6 +182,25 @@ QAction& TMainForm::Action(const char* objectName) const {
 void TMainForm::UpdateMainToolBar(int strategyId) {
   for (const char* name : {"mnuBuyMarket", "mnuSellMarket"})
     EnableCommand(Action(name), strategyId != 0);
+}
+
+// The card's half of the commands: its table intake. Starting the terminal's own export
+// joins them with the terminal export control.
+void TMainForm::UpdateDdeCommands() {
+  const TStrategyItem* card = ActiveCard();
+  const bool started = card != nullptr && card->IsDdeStarted();
+  EnableCommand(Action("mnuStartDdeExport"), card != nullptr && !started);
+  EnableCommand(Action("mnuStopDdeExport"), started);
+}
+
+void TMainForm::mnuStartDdeExportClick() {
+  if (TStrategyItem* card = ActiveCard()) card->StartDde();
+  UpdateDdeCommands();
+}
+
+void TMainForm::mnuStopDdeExportClick() {
+  if (TStrategyItem* card = ActiveCard()) card->StopDde();
+  UpdateDdeCommands();
 }
 
 void TMainForm::mnuOpenAllClick() {

@@ -62,6 +62,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent,
   whole->setSizes({state.StrategyTreeWidth, 1000});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(MakeDataStreamBanner());
   layout->addWidget(whole);
 
   ConnectPages();
@@ -76,6 +77,17 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent,
 TStrategyFrame::~TStrategyFrame() {
   card_.SetViewChanged({});
   card_.SetStrategyTreeController(nullptr);
+}
+
+// Above every page, so the trader sees it whichever page he looks at; light text on dark red
+// reads under the light and the dark styles alike.
+QLabel* TStrategyFrame::MakeDataStreamBanner() {
+  lbDataStream_ = new QLabel(QString::fromUtf8(TStrategyItem::kDataStreamLost));
+  lbDataStream_->setObjectName("lbDataStream");
+  lbDataStream_->setStyleSheet("QLabel { color: white; background: #a00000; padding: 3px; }");
+  lbDataStream_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  lbDataStream_->hide();
+  return lbDataStream_;
 }
 
 void TStrategyFrame::ConnectPages() {
@@ -114,7 +126,7 @@ void TStrategyFrame::ReadView() {
   ReadControls();
   lbSummary_->setText(QString::fromStdString(view.Summary));
   setWindowTitle(QString::fromStdString(view.Caption));
-  for (QToolButton* button : positionButtons_) button->setEnabled(view.PositionEditEnabled);
+  lbDataStream_->setVisible(view.DataStreamLost);
   ReadCharts();
   ReadBaseActiveChart();
 }

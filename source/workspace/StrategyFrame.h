@@ -39,6 +39,7 @@ class TStrategyFrame : public QWidget {
   void ReadView();
 
  private:
+  QLabel* MakeDataStreamBanner();
   QWidget* MakeAnalysisPage();
   QWidget* MakeControlBar();
   QWidget* MakePositionBar();
@@ -61,6 +62,7 @@ class TStrategyFrame : public QWidget {
   QTabWidget* pc2_ = nullptr;
   QTabWidget* pcOptionDesc_ = nullptr;
   QLabel* lbSummary_ = nullptr;
+  QLabel* lbDataStream_ = nullptr;
   QDateEdit* dateWhatIf_ = nullptr;
   QSpinBox* volatyOffset_ = nullptr;
   QDoubleSpinBox* baseValue_ = nullptr;

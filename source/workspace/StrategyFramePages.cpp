@@ -98,7 +98,9 @@ QWidget* TStrategyFrame::MakeControlBar() {
   return bar;
 }
 
-// The position entry panel's commands; they act on strategies other than the portfolio.
+// The position entry panel's commands; they act on strategies other than the portfolio
+// (the card's PositionEditEnabled). Until the commands exist the buttons are shown
+// disabled, never enabled and inert.
 QWidget* TStrategyFrame::MakePositionBar() {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
@@ -106,7 +108,10 @@ QWidget* TStrategyFrame::MakePositionBar() {
   positionButtons_ = {Button("+", "btnAddPosition", "Добавить позицию"),
                       Button("✎", "btnEditPosition", "Редактировать позицию"),
                       Button("−", "btnDeletePosition", "Удалить позицию")};
-  for (QToolButton* button : positionButtons_) row->addWidget(button);
+  for (QToolButton* button : positionButtons_) {
+    button->setEnabled(false);
+    row->addWidget(button);
+  }
   return bar;
 }
 

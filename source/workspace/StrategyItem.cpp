@@ -151,7 +151,8 @@ void TStrategyItem::Close() {
   FStatusTimer.Stop();
   if (FInitFlag) SaveOnClose();
   StopDde();
-  owner_.SetStatusPanel(3, "");
+  // The read-outs, the margin line and the feed times all described this card.
+  for (int panel = 1; panel <= 3; ++panel) owner_.SetStatusPanel(panel, "");
   StrategyManager.reset();
   StrategySetting.reset();
   FMarketManager.reset();

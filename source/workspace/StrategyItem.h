@@ -58,6 +58,8 @@ struct TCardView {
   bool RobotSwitchesEnabled = false;  // delta hedger and market maker switches
   std::vector<std::string> Strikes;   // strike list of the position entry panel
   std::string Summary;                // lbSummary
+  // The terminal's data stopped in session while the intake runs, and has not come back.
+  bool DataStreamLost = false;
   std::string Caption;
   // Profiles: series 1 at expiration, 2 at the what-if date, 3 today.
   TProfileSeries ExpProfile;
@@ -77,6 +79,10 @@ class TStrategyItem : public PortfolioHost,
   static constexpr const char* kDataLoader = "Загрузчик данных";
   static constexpr const char* kAnalysis = "Анализ позиций";
   static constexpr const char* kSettingsSource = "Параметры инструмента";
+  static constexpr const char* kDataStreamLost =
+      "Ошибка в синхронизации получаемых данных от терминала";
+  static constexpr const char* kDataStreamBack =
+      "Синхронизация получаемых данных от терминала восстановлена";
   static constexpr const char* kLiveBoardFile = "DescArray_1.txt";
   static constexpr const char* kPositionFile = "FortsPosition.txt";
   static constexpr std::chrono::milliseconds kMainTimerInterval{15000};
@@ -131,7 +137,11 @@ class TStrategyItem : public PortfolioHost,
 
   double GetBaseValue(bool AFuturesMini) const override;
   double GetLastBasePrice(bool AFuturesMini);
+  // Whether the board and the candles are at most a minute old (always during a replay).
+  // Every call keeps the card's stream state, which the window shows and the log tells at
+  // its changes; robots ask here before they act.
   bool GetDataStreamSyncStatus();
+  bool IsDataStreamLost() const { return FView.DataStreamLost; }
   DateTime GetCurrentTime() const;
   Date GetCurrentDate() const { return DateOf(GetCurrentTime()); }
 
@@ -241,6 +251,8 @@ class TStrategyItem : public PortfolioHost,
   bool ControlsLive() const { return FPortfelListLoaded && FApplicationLoaded; }
   void NotifyView();
   void FillStrategyTree();
+  void ShowTrader(int Id);
+  void UpdateTraderControls();
   void UpdateStrategyIcons();
 
   CardOwner& owner_;
@@ -259,7 +271,9 @@ class TStrategyItem : public PortfolioHost,
   std::function<void()> FViewChanged;
 
   StringGrid FGridOptionDesk{kBoardColumns, 2, 0, 1};
-  StringGrid FGridCandleSeries{9, 2, 0, 1};
+  // As wide as the terminal's candle table has been: whether it holds the mini close
+  // (column 8) is read from the width.
+  StringGrid FGridCandleSeries{1, 2, 0, 1};
   StringGrid FGridStatusTable{15, 2, 0, 1};
   StringGrid FGridPortfel{kPortfelColumns, 2, 0, 1};
   StringGrid FGridPivotPosition{kAgrColumnCount, 2, 0, 1};
@@ -268,10 +282,12 @@ class TStrategyItem : public PortfolioHost,
   TOptTableRec FOptTableRec;
   TOptChartParam FOptChartParam;
   int FActiveTrader = 0;
+  const TTrader* FActiveTraderObj = nullptr;  // the same strategy wherever the list moves it
   bool FApplicationLoaded = false;
   bool FRefreshProcedurePerformed = false;
   bool FUnitActivated = false;
   bool FDdeStarted = false;
+  DateTime FDdeStartedAt{};
   bool FInitFlag = false;
   bool FChartsLoading = false;
   bool FPortfelListLoaded = false;

@@ -25,7 +25,14 @@ std::int64_t DayNumber(DateTime moment) {
 // The order, trade and client position tables subscribe here too once they exist.
 void TStrategyItem::StartDde() {
   const std::string workBook = StrategySetting ? StrategySetting->Values().WorkBook : "";
-  if (workBook.empty()) return;
+  if (workBook.empty()) {
+    LogMsg(kDataLoader, "Прием данных от терминала не запущен: не задана рабочая книга");
+    return;
+  }
+  if (!FDdeStarted) {
+    LogMsg(kDataLoader, "Прием данных от терминала запущен: книга " + workBook);
+    FDdeStartedAt = GetClock().Now();
+  }
   FDdeStarted = true;
   const std::string prefix = "[" + workBook + "]";
   if (!OptionDescDdeFeed) {
@@ -61,11 +68,16 @@ void TStrategyItem::StopDde() {
   OptionDescDdeFeed.reset();
   if (CandleDdeFeed) owner_.GetTableManager().DelTable(CandleDdeFeed->GetTableName());
   CandleDdeFeed.reset();
+  // Without intake no data is awaited, so none is missing.
+  FView.DataStreamLost = false;
+  LogMsg(kDataLoader, "Прием данных от терминала остановлен");
+  NotifyView();
 }
 
 // Refreshes only when the newest candle belongs to the current minute, so a stalled
 // terminal does not keep repricing on old data.
 void TStrategyItem::TimerMainTimer() {
+  GetDataStreamSyncStatus();  // stale data never reaches the refresh below, so it is told here
   if (SimulationMode() || FGridCandleSeries.RowCount() == 2 || FGridOptionDesk.RowCount() == 2)
     return;
   const DateTime now = GetClock().Now();
@@ -103,13 +115,24 @@ void TStrategyItem::UpdateStatusLine() {
                   3);
 }
 
+// A loss is told once, when it begins, and its end once, when data flows again: the check
+// runs every cycle, and a line per cycle would bury every other line of the log. The
+// terminal is given a minute from the start of the intake before its silence counts.
 bool TStrategyItem::GetDataStreamSyncStatus() {
   if (SimulationMode()) return true;
   const DateTime now = GetClock().Now();
-  if (now - FDtCandlesDde <= kSyncAge && now - FDtOptDescDde <= kSyncAge) return true;
-  if (FDdeStarted && Session().IsSessionTime(GetClock(), WorkingWeekend()))
-    LogMsg(kDataLoader, "Ошибка в синхронизации получаемых данных от терминала");
-  return false;
+  const bool fresh = now - FDtCandlesDde <= kSyncAge && now - FDtOptDescDde <= kSyncAge;
+  if (fresh && FView.DataStreamLost) {
+    FView.DataStreamLost = false;
+    LogMsg(kDataLoader, kDataStreamBack);
+    NotifyView();
+  } else if (!fresh && !FView.DataStreamLost && FDdeStarted && now - FDdeStartedAt > kSyncAge &&
+             Session().IsSessionTime(GetClock(), WorkingWeekend())) {
+    FView.DataStreamLost = true;
+    LogMsg(kDataLoader, kDataStreamLost);
+    NotifyView();
+  }
+  return fresh;
 }
 
 void TStrategyItem::SetSimulationClock(const Clock* replay) {

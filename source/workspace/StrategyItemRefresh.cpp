@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "CommonLibUnt.h"
@@ -36,6 +37,7 @@ std::string GreeksSummaryText(const TOptTableRec& r) {
 // The robots of each strategy run ahead of the analytics here once they exist.
 void TStrategyItem::RefreshAll(bool ForceUpdate) {
   if (!FApplicationLoaded || FGridOptionDesk.RowCount() <= 2 || IsPortfelPacking) return;
+  GetDataStreamSyncStatus();  // the robots will act on its answer
   const TTrader* t = GetActiveTrader();
   if (!t) return;
   const double hv = ShiftedVolaty(*t);
@@ -124,21 +126,31 @@ TTrader* TStrategyItem::GetActiveTrader() const {
 void TStrategyItem::SetSelectedTrader(int Id) {
   TTrader* previous = GetActiveTrader();
   if (!previous || Id < 0 || Id >= StrategyManager->GetTradersCount()) return;
-  const int count = StrategyManager->GetTradersCount();
-  FView.PositionEditEnabled = Id > 0;
-  FView.RobotSwitchesEnabled = Id > 0 && Id < count - 1;
   CopyGrid(FGridPortfel, previous->GridPortfel);
+  ShowTrader(Id);
+}
+
+// The grid of the strategy shown before is already kept (or went with its strategy).
+void TStrategyItem::ShowTrader(int Id) {
   TTrader& next = StrategyManager->GetTrader(Id);
   if (Id == 0)
     StrategyManager->CombineStrategyList(FGridPortfel);
   else
     CopyGrid(next.GridPortfel, FGridPortfel);
   FActiveTrader = Id;
+  FActiveTraderObj = &next;
+  UpdateTraderControls();
   owner_.SetSelectedStrategyId(Id);
   RefreshAll(true);
   SetGridColTitles(FGridPortfel);
-  FView.Caption = StrategySetting->Values().WorkBook + ": " + next.FTraderName;
   NotifyView();
+}
+
+void TStrategyItem::UpdateTraderControls() {
+  const int count = StrategyManager->GetTradersCount();
+  FView.PositionEditEnabled = FActiveTrader > 0;
+  FView.RobotSwitchesEnabled = FActiveTrader > 0 && FActiveTrader < count - 1;
+  FView.Caption = StrategySetting->Values().WorkBook + ": " + FActiveTraderObj->FTraderName;
 }
 
 // The margin line joins here with the client position balance; until then the hook keeps
@@ -147,10 +159,22 @@ void TStrategyItem::UpdatePostionTable() {
   if (TTrader* t = GetActiveTrader()) CopyGrid(FGridPortfel, t->GridPortfel);
 }
 
+// The card holds the strategy itself, not its place in the list: a strategy removed above
+// it moves it up, and its grid must go on being saved under its own name. When the shown
+// strategy itself was removed its grid went with it, so the portfolio is shown without
+// keeping that grid in another strategy.
 void TStrategyItem::StrategyListChanged() {
-  if (!GetActiveTrader()) {
-    FActiveTrader = 0;
-    SetSelectedTrader(0);
+  if (!FActiveTraderObj) return FillStrategyTree();  // an inert card shows no strategy
+  const auto& traders = StrategyManager->GetTraders();
+  const auto kept = std::find_if(traders.begin(), traders.end(),
+                                 [this](const auto& t) { return t.get() == FActiveTraderObj; });
+  if (kept == traders.end()) {
+    ShowTrader(0);
+  } else {
+    FActiveTrader = static_cast<int>(kept - traders.begin());
+    UpdateTraderControls();
+    owner_.SetSelectedStrategyId(FActiveTrader);
+    NotifyView();
   }
   FillStrategyTree();
 }
@@ -168,7 +192,9 @@ double TStrategyItem::GetBaseValue(bool AFuturesMini) const {
 double TStrategyItem::GetLastBasePrice(bool AFuturesMini) {
   if (SimulationMode()) return GetBaseValue(AFuturesMini);
   if (!AFuturesMini) return CandleNumber(kCandleCloseCol, 1);
-  if (FGridCandleSeries.ColCount() >= 9) return CandleNumber(kCandleMiniCloseCol, 1);
+  // A table without the mini close: the mini futures trade at a hundredth of the full one.
+  if (FGridCandleSeries.ColCount() > kCandleMiniCloseCol)
+    return CandleNumber(kCandleMiniCloseCol, 1);
   return CandleNumber(kCandleCloseCol, 1) / 100;
 }
 

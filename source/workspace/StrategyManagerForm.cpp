@@ -22,13 +22,19 @@ std::string YesNo(int flag) {
   return flag == 1 ? "Да" : "Нет";
 }
 
+// A strategy added here has no scenario date yet (the list file gets today's offset when it
+// is written); the zero date would read as 30.12.1899.
+std::string ScenarioDate(Date date) {
+  return date == kZeroDate ? std::string() : FormatDate(date);
+}
+
 std::vector<std::string> StrategyRow(int index, const TTrader& t) {
   return {std::to_string(index + 1),
           t.FTraderName,
           FormatGeneral(t.FLeftZoom.ToDouble()),
           FormatGeneral(t.FRightZoom.ToDouble()),
           YesNo(t.FAggregate),
-          FormatDate(t.FWhatIfDate),
+          ScenarioDate(t.FWhatIfDate),
           std::to_string(t.FWhatIfVolaty),
           YesNo(t.FExpProfileVisible),
           t.DeltaHedgerParams.FActive == 1 ? "Активен" : "Выключен"};

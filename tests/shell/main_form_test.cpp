@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "Application.h"
+#include "InstrumentManager.h"
 #include "MainForm.h"
 #include "ScriptedPrompt.h"
 #include "StrategyItem.h"
@@ -25,6 +27,7 @@
 namespace varnelle {
 namespace {
 
+using test_support::CardPanel;
 using test_support::TempFolder;
 
 // One line per menu entry: object name, text and the states a user would notice.
@@ -100,11 +103,14 @@ TEST(MainFormStart, TableServicePortInUseIsShownAndTheWindowStillWorks) {
   EXPECT_EQ(prompt.shown.size(), 1u) << "told once";
 }
 
+// The "?" menu has nothing to offer yet, so it is not shown.
 TEST_F(MainFormTest, MenuBarHasTheMenusInOrder) {
   QStringList titles;
-  for (const QAction* action : form_.menuBar()->actions()) titles << action->text();
-  EXPECT_EQ(titles, QStringList({QStringLiteral("Инструменты"), QStringLiteral("Торговля"),
-                                 QStringLiteral("Моделирование"), QStringLiteral("Опции"), "?"}));
+  for (const QAction* action : form_.menuBar()->actions())
+    titles << action->text() + (action->isVisible() ? "" : " [hidden]");
+  EXPECT_EQ(titles,
+            QStringList({QStringLiteral("Инструменты"), QStringLiteral("Торговля"),
+                         QStringLiteral("Моделирование"), QStringLiteral("Опции"), "? [hidden]"}));
 }
 
 struct MenuCase {
@@ -157,17 +163,55 @@ const MenuCase kMenuCases[] = {
 INSTANTIATE_TEST_SUITE_P(Menus, MainFormMenus, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.objectName); });
 
-TEST_F(MainFormTest, StatusBarPanelsKeepTheirWidthsLeftToRight) {
+TEST_F(MainFormTest, StatusBarPanelsKeepTheirWidthsLeftToRightAndTheLastTakesTheRest) {
   const int widths[] = {115, 135, 420, 60};
   int previousRight = -1;
+  const QLabel* panel = nullptr;
   for (int i = 0; i < TMainForm::kStatusPanelCount; ++i) {
-    const auto* panel = form_.findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+    panel = form_.findChild<QLabel*>(QString("StatusPanel%1").arg(i));
     ASSERT_NE(panel, nullptr) << i;
-    EXPECT_EQ(panel->width(), widths[i]) << i;
+    if (i < TMainForm::kStatusPanelCount - 1) EXPECT_EQ(panel->width(), widths[i]) << i;
     EXPECT_TRUE(panel->isVisible()) << i;
     EXPECT_GT(panel->x(), previousRight) << i;
     previousRight = panel->x() + panel->width() - 1;
   }
+  // The window is 1024 wide: the last panel reaches to the size grip.
+  EXPECT_GT(panel->width(), 200);
+  EXPECT_GT(previousRight, form_.statusBar()->width() - 40);
+}
+
+// Each panel is at least as wide as what it shows, whatever the font: the card's feed
+// times in panel 3, the chart read-out in panels 1 and 2, in a window as wide as a
+// trader's screen.
+TEST_F(MainFormTest, StatusTextsAreShownWhole) {
+  form_.resize(1600, 900);
+  prompt_.files = {ws_.WriteInstrument("RTS", "RTS")};
+  Action("mnuOpen").trigger();
+  form_.SetStatusPanelText(1, QStringLiteral("Базовый актив: 100000"));
+  form_.SetStatusPanelText(
+      2, QStringLiteral("На экспирацию: -1 234 567,89   Профиль: -1 234 567,89   Сценарий: "
+                        "-1 234 567,89"));
+  const auto panel = [&](int i) {
+    return form_.findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+  };
+  ASSERT_TRUE(
+      panel(3)->text().startsWith(QStringLiteral("Базовый актив: 15.05.2034 00:01:00   "
+                                                 "Доска опционов: ")))
+      << panel(3)->text().toStdString();
+  const auto fits = [&](int i) {
+    const QLabel* p = panel(i);
+    return p->contentsRect().width() >= p->fontMetrics().horizontalAdvance(p->text());
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fits(1) && fits(2) && fits(3); }));
+  for (int i = 0; i < TMainForm::kStatusPanelCount; ++i) EXPECT_TRUE(fits(i)) << i;
+  EXPECT_GT(panel(2)->width(), 420);
+
+  // A shorter read-out leaves the panel as wide, so the panels right of it stay in place.
+  QCoreApplication::processEvents();
+  const int x3 = panel(3)->x();
+  form_.SetStatusPanelText(2, QStringLiteral("Профиль: 1"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel(3)->x(), x3);
 }
 
 TEST_F(MainFormTest, StatusPanelShowsTheTextWrittenIntoIt) {
@@ -201,6 +245,45 @@ TEST_F(MainFormTest, ToolBarButtonsCarryTheirHintsAndAnImage) {
            QStringLiteral("Настройки инструмента"),
            QStringLiteral("Управление DDE экспортом [disabled]"),
            QStringLiteral("Выйти из программы")}));
+}
+
+// The card's half of the commands: they start and stop the active card's table intake.
+TEST_F(MainFormTest, DdeCommandsStartAndStopTheActiveCardsIntake) {
+  QAction& start = Action("mnuStartDdeExport");
+  QAction& stop = Action("mnuStopDdeExport");
+  EXPECT_FALSE(start.isEnabled());
+  EXPECT_FALSE(stop.isEnabled());
+  prompt_.files = {ws_.WriteInstrument("RTS", "RTS"), ws_.WriteInstrument("Si", "Si")};
+  Action("mnuOpen").trigger();
+  TStrategyItem& rts = *form_.StrategyMap()[0];
+  ASSERT_FALSE(rts.IsDdeStarted()) << "intake off by its settings";
+  EXPECT_TRUE(start.isEnabled());
+  EXPECT_FALSE(stop.isEnabled());
+
+  start.trigger();
+  EXPECT_TRUE(rts.IsDdeStarted());
+  EXPECT_EQ(form_.TableMgr()->PokeDecision("[RTS]Desc_1"), paAccept);
+  EXPECT_EQ(form_.TableMgr()->PokeDecision("[RTS]CandleSeries"), paAccept);
+  EXPECT_FALSE(start.isEnabled());
+  EXPECT_TRUE(stop.isEnabled());
+
+  // The commands follow the tab shown.
+  Action("mnuOpen").trigger();
+  TStrategyItem& si = *form_.StrategyMap()[1];
+  EXPECT_TRUE(start.isEnabled());
+  start.trigger();
+  EXPECT_TRUE(si.IsDdeStarted());
+  CardPanel(form_).setCurrentIndex(0);
+  stop.trigger();
+  EXPECT_FALSE(rts.IsDdeStarted());
+  EXPECT_TRUE(si.IsDdeStarted());
+  EXPECT_EQ(form_.TableMgr()->PokeDecision("[RTS]Desc_1"), paReject);
+  EXPECT_EQ(form_.TableMgr()->PokeDecision("[Si]Desc_1"), paAccept);
+  EXPECT_TRUE(start.isEnabled());
+
+  form_.GetInstrumentManager().CloseAll();
+  EXPECT_FALSE(start.isEnabled());
+  EXPECT_FALSE(stop.isEnabled());
 }
 
 TEST_F(MainFormTest, MarketOrdersStayDisabledWhateverStrategyIsSelected) {

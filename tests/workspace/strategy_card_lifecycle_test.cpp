@@ -9,8 +9,34 @@ using test_support::TempFolder;
 TEST_F(CardTest, WithoutAWorkbookNothingIsSubscribed) {
   Open({.workBook = ""});
   EXPECT_FALSE(card->IsDdeStarted());
+  // Started by hand it says why it cannot.
+  card->StartDde();
+  EXPECT_FALSE(card->IsDdeStarted());
+  EXPECT_TRUE(LogHas("Прием данных от терминала не запущен: не задана рабочая книга"));
   EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paReject);
   EXPECT_EQ(owner.tables.PokeDecision(kCandleTopic), paReject);
+}
+
+TEST_F(CardTest, IntakeOffBySettingsIsStartedAndStoppedByHand) {
+  Open({.startDde = false});
+  EXPECT_FALSE(card->IsDdeStarted());
+  EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paReject);
+
+  card->StartDde();
+  EXPECT_TRUE(card->IsDdeStarted());
+  EXPECT_TRUE(LogHas("Прием данных от терминала запущен: книга Книга"));
+  Deliver(owner.tables, kBoardTopic, Board());
+  Deliver(owner.tables, kCandleTopic, {Candle(0, 0, 0), Candle(20340515, 124400, 98650)});
+  EXPECT_EQ(card->GridOptionDesk().Cell(StrikeCol, 2), "100000");
+  EXPECT_EQ(card->GetLastBasePrice(false), 98650);
+
+  card->StopDde();
+  EXPECT_FALSE(card->IsDdeStarted());
+  EXPECT_TRUE(LogHas("Прием данных от терминала остановлен"));
+  EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paReject);
+  EXPECT_EQ(owner.tables.PokeDecision(kCandleTopic), paReject);
+  // What came in stays on the card.
+  EXPECT_EQ(card->GridOptionDesk().Cell(StrikeCol, 2), "100000");
 }
 
 TEST_F(CardTest, AWorkbookSubscribesBoardAndCandlesUntilClose) {
@@ -44,7 +70,7 @@ TEST_F(CardTest, AMissingStrategyListFailsTheCardNamingTheFileAndSubscribesNothi
 }
 
 TEST_F(CardTest, DataOlderThanAMinuteIsOutOfSyncAndLoggedInSession) {
-  Open();
+  WriteSettings({});
   struct Case {
     const char* name;
     int ageSeconds;
@@ -57,16 +83,89 @@ TEST_F(CardTest, DataOlderThanAMinuteIsOutOfSyncAndLoggedInSession) {
       {"61 s before the session", 61, 8, false, false},
   };
   for (const Case& c : cases) {
+    const DateTime now = MakeDateTime(MakeDate(2034, 5, 15), c.hour, 30);
+    owner.clock.Set(now - std::chrono::minutes(5));
     card = std::make_unique<TStrategyItem>(owner);
     card->Init("RTS", folder.File("RTS.ini"));
-    const DateTime now = MakeDateTime(MakeDate(2034, 5, 15), c.hour, 30);
     owner.clock.Set(now);
     card->SetDtCandlesDde(now - std::chrono::seconds(c.ageSeconds));
     card->SetDtOptDescDde(now - std::chrono::seconds(5));
     EXPECT_EQ(card->GetDataStreamSyncStatus(), c.inSync) << c.name;
     EXPECT_EQ(LogHas("Ошибка в синхронизации получаемых данных от терминала"), c.logged) << c.name;
+    EXPECT_EQ(card->IsDataStreamLost(), c.logged) << c.name;
     card->Close();
   }
+}
+
+class CardStreamTest : public CardTest {
+ protected:
+  int LogCount(const std::string& text) const {
+    int count = 0;
+    const EventLog& log = card->GetEventLog();
+    for (int r = 0; r < log.rowCount(); ++r) count += log.EventMessage(r) == text;
+    return count;
+  }
+  // The main timer's cycles over `seconds` from now on, one every 15 s.
+  void RunCycles(int seconds) {
+    for (int s = 15; s <= seconds; s += 15) {
+      owner.clock.Set(owner.clock.Now() + std::chrono::seconds(15));
+      card->TimerMainTimer();
+    }
+  }
+  void SendBlocks() {
+    Deliver(owner.tables, kBoardTopic, Board());
+    Deliver(owner.tables, kCandleTopic,
+            {Candle(0, 0, 0), Candle(20340515, 124400, 98650), Candle(20340515, 124300, 98600)});
+  }
+
+  static constexpr const char* kLost = "Ошибка в синхронизации получаемых данных от терминала";
+  static constexpr const char* kBack = "Синхронизация получаемых данных от терминала восстановлена";
+};
+
+TEST_F(CardStreamTest, ATerminalThatStopsIsToldOnceAndItsReturnOnce) {
+  Open();
+  SendBlocks();
+  RunCycles(60);
+  EXPECT_EQ(LogCount(kLost), 0);
+  EXPECT_TRUE(card->GetDataStreamSyncStatus());
+
+  // The terminal goes quiet for five minutes: twenty cycles, one warning.
+  RunCycles(300);
+  EXPECT_EQ(LogCount(kLost), 1);
+  EXPECT_TRUE(card->IsDataStreamLost());
+  EXPECT_FALSE(card->GetDataStreamSyncStatus());
+
+  SendBlocks();
+  RunCycles(45);
+  EXPECT_EQ(LogCount(kBack), 1);
+  EXPECT_FALSE(card->IsDataStreamLost());
+  EXPECT_TRUE(card->GetDataStreamSyncStatus());
+
+  // A second loss is a new one.
+  RunCycles(120);
+  EXPECT_EQ(LogCount(kLost), 2);
+}
+
+// Opening a card gives the terminal a minute to answer before its silence is a loss.
+TEST_F(CardStreamTest, TheFirstMinuteOfTheIntakeIsNoLoss) {
+  Open();
+  RunCycles(60);
+  EXPECT_FALSE(card->IsDataStreamLost());
+  EXPECT_FALSE(card->GetDataStreamSyncStatus()) << "no data yet: robots still wait";
+  RunCycles(15);
+  EXPECT_TRUE(card->IsDataStreamLost());
+  EXPECT_EQ(LogCount(kLost), 1);
+}
+
+TEST_F(CardStreamTest, StoppingTheIntakeEndsTheLossWithoutSayingDataIsBack) {
+  Open();
+  RunCycles(120);
+  ASSERT_TRUE(card->IsDataStreamLost());
+  card->StopDde();
+  RunCycles(60);
+  EXPECT_FALSE(card->IsDataStreamLost());
+  EXPECT_EQ(LogCount(kLost), 1);
+  EXPECT_EQ(LogCount(kBack), 0);
 }
 
 TEST_F(CardTest, ClosingSavesBoardPositionsPortfoliosListAndSettings) {
@@ -92,7 +191,15 @@ TEST_F(CardTest, ClosingSavesBoardPositionsPortfoliosListAndSettings) {
   EXPECT_NE(TempFolder::Read(File("PortfelList.txt")).find("Дельта|0,30|0,30|1|"),
             std::string::npos);
   EXPECT_NE(TempFolder::Read(folder.File("RTS.ini")).find("BaseValue=101500"), std::string::npos);
-  EXPECT_EQ(owner.panels[3], "");
+}
+
+TEST_F(CardTest, ClosingClearsTheReadoutMarginAndFeedPanels) {
+  Open();
+  card->Activate();
+  owner.panels = {" 15.05.2034 12:44:30", "Базовый актив: 100000", "Вар. маржа: 1,00",
+                  "Базовый актив: 15.05.2034 12:44:00"};
+  card->Close();
+  EXPECT_EQ(owner.panels, (std::array<std::string, 4>{" 15.05.2034 12:44:30", "", "", ""}));
 }
 
 TEST_F(CardTest, ClosingWithAnArchivedBoardKeepsTheLiveBoardFile) {
@@ -151,10 +258,26 @@ TEST_F(CardTest, MiniFuturesPriceIsTheHundredthInHalfPoints) {
 }
 
 TEST_F(CardTest, LastPriceComesFromTheNewestCandle) {
-  Open();
-  Deliver(owner.tables, kCandleTopic, {Candle(0, 0, 0), Candle(20340515, 124400, 98650)});
-  EXPECT_EQ(card->GetLastBasePrice(false), 98650);
-  EXPECT_EQ(card->GetLastBasePrice(true), 986.5);
+  WriteSettings({});
+  const Row nine = {
+      std::string("RIM4"), 20340515.0, 124400.0, 98650.0, 98650.0, 98650.0, 98650.0, 21.5, 987.0};
+  const Row eight(nine.begin(), nine.end() - 1);
+  const struct {
+    const char* name;
+    Row candle;
+    double mini;
+  } cases[] = {
+      {"the table's mini close", nine, 987},
+      {"no mini close: the full price in hundredths", eight, 986.5},
+  };
+  for (const auto& c : cases) {
+    card = std::make_unique<TStrategyItem>(owner);
+    card->Init("RTS", folder.File("RTS.ini"));
+    Deliver(owner.tables, kCandleTopic, {Row(c.candle.size(), std::string("T")), c.candle});
+    EXPECT_EQ(card->GetLastBasePrice(false), 98650) << c.name;
+    EXPECT_EQ(card->GetLastBasePrice(true), c.mini) << c.name;
+    card->Close();
+  }
 }
 
 TEST_F(CardTest, StatusLineShowsTheFeedTimesOnTheCardsOwnPage) {

@@ -136,6 +136,7 @@ TEST_F(CardRefreshTest, OnlyACandleOfTheCurrentMinuteRefreshes) {
 TEST_F(CardRefreshTest, ACandleCellThatIsNotANumberIsLoggedAndNothingRefreshes) {
   Deliver(owner.tables, kBoardTopic, Board());
   card->GridCandleSeries().SetRowCount(3);
+  card->GridCandleSeries().SetColCount(9);
   card->GridCandleSeries().SetRowCells(1, {"RIM4", "20340515", "124400", "", "", "", "сто"});
   card->GridPortfel().SetCell(12, 1, "x");
   card->TimerMainTimer();

@@ -123,28 +123,68 @@ TEST_F(StrategyFrameTest, PageChangesReachTheCardAndClearTheReadout) {
   EXPECT_EQ(Child<QTabWidget>("pc")->currentIndex(), 0);
 }
 
-TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndEditingFollowsTheStrategy) {
-  auto* add = Child<QToolButton>("btnAddPosition");
+// The position commands are not built yet: their buttons are shown disabled whatever the
+// strategy, never enabled and inert.
+TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndPositionButtonsStayDisabled) {
   auto* tree = Child<QTreeWidget>("tvStrategies");
+  const std::vector<QToolButton*> buttons = {Child<QToolButton>("btnAddPosition"),
+                                             Child<QToolButton>("btnEditPosition"),
+                                             Child<QToolButton>("btnDeletePosition")};
   ASSERT_EQ(tree->topLevelItem(0)->childCount(), 3);
   EXPECT_EQ(TStrategyTreeController::ImageIndex(*Strategy(1)), 2);
-  EXPECT_FALSE(add->isEnabled());
 
   tree->setCurrentItem(Strategy(2));
   EXPECT_EQ(card->GetActiveTraderId(), 2);
   EXPECT_EQ(owner.selectedId, 2);
   EXPECT_EQ(PortfelRows(), 1);
-  EXPECT_TRUE(add->isEnabled());
-  EXPECT_TRUE(Child<QToolButton>("btnDeletePosition")->isEnabled());
+  EXPECT_TRUE(card->View().PositionEditEnabled);
+  for (QToolButton* button : buttons)
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_EQ(frame->windowTitle(), "Книга: Гамма");
 
-  // The root stands for strategy 0: the combination, which is not edited by hand.
+  // The root stands for strategy 0: the combination.
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_EQ(card->GetActiveTraderId(), 0);
   EXPECT_EQ(PortfelRows(), 3);
-  EXPECT_FALSE(add->isEnabled());
-  EXPECT_FALSE(Child<QToolButton>("btnEditPosition")->isEnabled());
+  for (QToolButton* button : buttons)
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_EQ(frame->windowTitle(), "Книга: Общий");
+}
+
+TEST_F(StrategyFrameTest, RemovingAStrategyAboveTheShownOneKeepsItHighlighted) {
+  auto* tree = Child<QTreeWidget>("tvStrategies");
+  tree->setCurrentItem(Strategy(2));
+  card->GetStrategyManager()->RemoveStrategy(1);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), "Гамма");
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(PortfelRows(), 1);
+  EXPECT_EQ(frame->windowTitle(), "Книга: Гамма");
+}
+
+// Seen above every page: the board page here.
+TEST_F(StrategyFrameTest, ABannerStandsWhileTheTerminalsDataHasStopped) {
+  Child<QTabWidget>("pc")->setCurrentIndex(2);
+  auto* banner = Child<QLabel>("lbDataStream");
+  const auto send = [&] {
+    Deliver(owner.tables, kBoardTopic, Board());
+    Deliver(owner.tables, kCandleTopic,
+            {Candle(0, 0, 0), Candle(20340515, 124400, 100000), Candle(20340515, 124300, 99950)});
+  };
+  send();
+  card->TimerMainTimer();
+  EXPECT_FALSE(banner->isVisible());
+
+  owner.clock.Set(kNow + std::chrono::minutes(2));
+  card->TimerMainTimer();
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->text(), "Ошибка в синхронизации получаемых данных от терминала");
+  EXPECT_GE(banner->width(), banner->fontMetrics().horizontalAdvance(banner->text()));
+  EXPECT_LT(banner->height(), 3 * banner->fontMetrics().height()) << "a line, not a page";
+
+  send();
+  card->TimerMainTimer();
+  EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(StrategyFrameTest, MouseOverTheProfileChartNamesThePriceAndTheProfiles) {

@@ -50,6 +50,7 @@ struct Window {
 
 using Names = std::vector<std::string>;
 
+// A strategy without a scenario date shows none, not the zero date 30.12.1899.
 TEST(StrategyManagerForm, ShowsOneRowPerStrategy) {
   Window w("Общий|\r\nКалендарь|\r\n");
   TTrader& t = w.manager.GetTrader(1);
@@ -72,8 +73,7 @@ TEST(StrategyManagerForm, ShowsOneRowPerStrategy) {
   EXPECT_EQ(w.View()->columnWidth(8), 120);
   ASSERT_EQ(model->rowCount(), 2);
   const StringGrid& grid = w.form->GetGridStrategyList();
-  EXPECT_EQ(grid.RowCells(1),
-            (Names{"1", "Общий", "0", "0", "Нет", "30.12.1899", "0", "Нет", "Выключен"}));
+  EXPECT_EQ(grid.RowCells(1), (Names{"1", "Общий", "0", "0", "Нет", "", "0", "Нет", "Выключен"}));
   EXPECT_EQ(grid.RowCells(2),
             (Names{"2", "Календарь", "0,35", "1234,5", "Да", "20.03.2024", "-3", "Да", "Активен"}));
 }
