@@ -87,9 +87,11 @@ TEST_F(CardTest, DataOlderThanAMinuteIsOutOfSyncAndLoggedInSession) {
     owner.clock.Set(now - std::chrono::minutes(5));
     card = std::make_unique<TStrategyItem>(owner);
     card->Init("RTS", folder.File("RTS.ini"));
-    owner.clock.Set(now);
+    // The feed times are set before the clock moves: its main timer checks the stream on
+    // the way, and the times must already be those of the moment under test.
     card->SetDtCandlesDde(now - std::chrono::seconds(c.ageSeconds));
     card->SetDtOptDescDde(now - std::chrono::seconds(5));
+    owner.clock.Set(now);
     EXPECT_EQ(card->GetDataStreamSyncStatus(), c.inSync) << c.name;
     EXPECT_EQ(LogHas("Ошибка в синхронизации получаемых данных от терминала"), c.logged) << c.name;
     EXPECT_EQ(card->IsDataStreamLost(), c.logged) << c.name;
