@@ -51,6 +51,10 @@ int main(int argc, char* argv[]) {
   if (activeStyle != settings.Values().DefaultStyle) settings.StoreDefaultStyle(activeStyle);
   const varnelle::SystemClock clock;
   varnelle::TLogger logger(clock);
+  if (!app.QtTranslated())
+    logger.AddMessage(
+        "Переводы Qt на русский язык не найдены (пакет qt6-translations-l10n): "
+        "кнопки вопросов и календарь будут на английском");
   varnelle::WidgetPrompt prompt(nullptr);
   varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,
                            PrepareInstrumentFolders(logger));
