@@ -124,9 +124,12 @@ TCardColors CardColorsFor(const std::string& style, const QPalette& palette) {
   colors.PriceMarker = colors.ExpirationLine;
   colors.Chart = ChartColorsFor(style, palette);
   if (IsDark(style)) {
-    // Pure red and blue glare on a dark face.
-    colors.RedColor = QColor(148, 39, 48);
-    colors.BlueColor = QColor(51, 102, 153);
+    // Pure red and blue glare on a dark face, and the Windows program's dark red (148, 39, 48)
+    // and blue (51, 102, 153) hardly read on Fusion's near-black cells (under 2:1): the
+    // cells' texts take a light red and blue. A selected row keeps the maroon, which reads
+    // on the blue of the selection.
+    colors.RedColor = QColor(255, 105, 97);
+    colors.BlueColor = QColor(110, 170, 255);
     colors.SelectedRedColor = kMaroon;
     // The profiles' own curves, lightened so that they read on the dark face.
     colors.WhatIfLine = QColor(110, 170, 255);

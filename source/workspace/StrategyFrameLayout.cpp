@@ -61,15 +61,21 @@ void TStrategyFrame::BindPaneSizes(QSplitter& whole, QSplitter& work) {
   });
 }
 
+// A grid whose widths were never stored opens with its columns fitted to what they hold,
+// titles included, rather than all at one narrow width; from then on its widths are kept.
 void TStrategyFrame::BindColumnWidths() {
-  const auto bind = [this](const char* name, StringGrid& grid,
-                           TGridColumnWidths::WidthRule rule = {}) {
-    if (auto* view = findChild<QTableView*>(name)) new TGridColumnWidths(*view, grid, rule);
+  const CardState& state = card_.GetCardState();
+  const auto bind = [this](const char* name, StringGrid& grid, const std::string& stored) {
+    auto* view = findChild<QTableView*>(name);
+    if (!view) return;
+    new TGridColumnWidths(*view, grid);
+    if (stored.empty()) view->resizeColumnsToContents();
   };
-  bind("sgPivot", card_.GridPivot());
-  bind("sgOrderList", card_.GridOrderList());
-  bind("sgStatusTable", card_.GridStatusTable());
-  bind("sgPortfel", card_.GridPortfel(), PortfelColumnWidths);
+  bind("sgPivot", card_.GridPivot(), state.SgColWidth);
+  bind("sgOrderList", card_.GridOrderList(), state.OrderListColWidth);
+  bind("sgStatusTable", card_.GridStatusTable(), state.StatusTableColWidth);
+  if (auto* view = findChild<QTableView*>("sgPortfel"))
+    new TGridColumnWidths(*view, card_.GridPortfel(), PortfelColumnWidths);
 }
 
 }  // namespace varnelle

@@ -123,5 +123,26 @@ TEST_F(CardLayoutTest, PortfolioColumnsShareTheViewsWidth) {
   EXPECT_EQ(codeWidth(), qRound(view->width() * 0.08));
 }
 
+// Widths never stored: the columns open wide enough for their titles, and those widths are
+// kept from then on.
+TEST_F(CardLayoutTest, GridsWithoutStoredWidthsOpenFittedToTheirTitles) {
+  WriteSettings({});
+  card->Init("RTS", folder.File("RTS.ini"));
+  ShowFrame();
+  QHeaderView* orders = Header("sgOrderList");
+  ASSERT_EQ(orders->count(), 15);
+  std::vector<int> opened;
+  for (int c = 0; c < orders->count(); ++c) {
+    const QString title = orders->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(orders->sectionSize(c), orders->fontMetrics().horizontalAdvance(title))
+        << title.toStdString();
+    opened.push_back(orders->sectionSize(c));
+  }
+  Restart();
+  EXPECT_NE(Stored("OrderListColWidth"), "");
+  for (int c = 0; c < Header("sgOrderList")->count(); ++c)
+    EXPECT_EQ(Header("sgOrderList")->sectionSize(c), opened[c]) << c;
+}
+
 }  // namespace
 }  // namespace varnelle::card_test
