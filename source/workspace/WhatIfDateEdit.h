@@ -16,7 +16,6 @@ class TWhatIfDateEdit : public QDateEdit {
   void SetCommit(std::function<void(QDate)> commit) { commit_ = std::move(commit); }
   // The card's date; kept aside while the trader has typed a date not yet taken.
   void ShowDate(QDate day);
-  bool IsTyping() const { return typing_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
