@@ -16,12 +16,16 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
 
   void SetErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+  // Qt's own texts (buttons of the questions, the calendar) in Russian; false when the
+  // toolkit's Russian translation is not installed, and they stay English.
+  bool QtTranslated() const { return qtTranslated_; }
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
   void Report(const std::string& text);
 
   ErrorHandler errorHandler_;
+  bool qtTranslated_ = false;
 };
 
 }  // namespace varnelle

@@ -44,14 +44,6 @@ std::string DisplayName(const TStrategyItem& card, const std::string& file) {
   return workBook.empty() ? std::filesystem::path(file).stem().string() : workBook;
 }
 
-// The card's charts take the face of the style in force, as the rest of the window does.
-TProfileChartColors CardChartColors() {
-  TProfileChartColors colors;
-  const TChartColors style = TThemeManager::GetChartColors();
-  if (style.Background.isValid()) colors.Background = style.Background;
-  return colors;
-}
-
 class WaitCursor {
  public:
   WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -119,7 +111,8 @@ std::string TInstrumentManager::OpenCard(const std::string& file) {
     return error;
   }
   QTabWidget* panel = FMainForm.CardPanel();
-  auto* page = new TStrategyFrame(*card, panel, CardChartColors());
+  // The card's grids and charts take the colours of the style in force, now and after a change.
+  auto* page = new TStrategyFrame(*card, panel, [] { return TThemeManager::GetCardColors(); });
   page->setObjectName(pageName);
   const QString caption = QString::fromStdString(DisplayName(*card, file) + kCaptionGap);
   card->Activate();
@@ -141,6 +134,7 @@ void TInstrumentManager::SaveAll() {
 }
 
 void TInstrumentManager::SaveCard(TStrategyItem& card) {
+  card.SaveGridsColWidth();
   for (const std::string& problem : card.GetSettings()->SaveSettings()) FMainForm.LogMsg(problem);
   // An inert card (no working folder) has no strategy folder to write into.
   if (!card.IsApplicationLoaded()) return;

@@ -262,8 +262,8 @@ void TSettings::ChooseTerminalFolder() {
   if (const auto folder = prompt_.PickFolder(pick)) terminalPath_->setText(Q(*folder));
 }
 
-// The style is taken at start only: switching a running program would leave the cards'
-// charts and grids in the colours of the old one.
+// The style is taken at the next start, as the trader is told: the whole window changes its
+// look at once then, not half of it under the trader's hands.
 void TSettings::GridStylesDblClick(int row) {
   const QTableWidgetItem* item = gridStyles_->item(row, 0);
   if (item == nullptr) return;

@@ -84,8 +84,9 @@ bool TThemeManager::SetActiveStyle(const std::string& style) {
   const auto& names = StyleNames();
   if (std::find(names.begin(), names.end(), style) == names.end()) return false;
   if (style == GetActiveStyle()) return true;
-  ApplyLook(style);
+  // Named first: windows that colour themselves as the look changes ask for the new name.
   qApp->setProperty(kActiveStyleProperty, QString::fromStdString(style));
+  ApplyLook(style);
   return true;
 }
 
@@ -117,14 +118,22 @@ TCardColors CardColorsFor(const std::string& style, const QPalette& palette) {
   colors.RedColor = kRed;
   colors.SelectedRedColor = kRed;
   colors.BlueColor = kBlue;
+  colors.GridSelectorChange = false;
   colors.ExpirationLine = palette.color(QPalette::WindowText);
   colors.ZeroLine = colors.ExpirationLine;
+  colors.PriceMarker = colors.ExpirationLine;
   colors.Chart = ChartColorsFor(style, palette);
   if (IsDark(style)) {
-    // Pure red and blue glare on a dark face.
-    colors.RedColor = QColor(148, 39, 48);
-    colors.BlueColor = QColor(51, 102, 153);
+    // Pure red and blue glare on a dark face, and the Windows program's dark red (148, 39, 48)
+    // and blue (51, 102, 153) hardly read on Fusion's near-black cells (under 2:1): the
+    // cells' texts take a light red and blue. A selected row keeps the maroon, which reads
+    // on the blue of the selection.
+    colors.RedColor = QColor(255, 105, 97);
+    colors.BlueColor = QColor(110, 170, 255);
     colors.SelectedRedColor = kMaroon;
+    // The profiles' own curves, lightened so that they read on the dark face.
+    colors.WhatIfLine = QColor(110, 170, 255);
+    colors.TodayLine = QColor(255, 110, 110);
   }
   if (IsLight(style)) {
     colors.GridSelectorChange = true;
@@ -132,6 +141,7 @@ TCardColors CardColorsFor(const std::string& style, const QPalette& palette) {
     colors.GridSelectorFontColor = palette.color(QPalette::WindowText);
     colors.ZeroLine = kBlack;
     colors.ExpirationLine = kNavy;
+    colors.PriceMarker = kBlack;
   }
   return colors;
 }

@@ -1,33 +1,12 @@
 #pragma once
 
-#include <QColor>
 #include <QPalette>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "CardColors.h"
+
 namespace varnelle {
-
-// What a chart takes from the style in force.
-struct TChartColors {
-  QColor Background;
-  QColor ZoomPen;
-  QColor AxisLabelFont;            // bottom, left and right axes
-  std::optional<QColor> AxisLine;  // none: the chart keeps its own
-};
-
-// What a strategy card takes: the colours of its grids and of its charts.
-struct TCardColors {
-  QColor RedColor;
-  QColor SelectedRedColor;
-  QColor BlueColor;
-  bool GridSelectorChange = false;
-  QColor GridSelectorBrushColor;  // the selector colours count only with GridSelectorChange
-  QColor GridSelectorFontColor;
-  QColor ExpirationLine;
-  QColor ZeroLine;
-  TChartColors Chart;
-};
 
 // The program's visual styles. The style is chosen once, at start; the active one is kept
 // by the application, so every holder of a TThemeManager sees the same style.

@@ -53,6 +53,10 @@ int main(int argc, char* argv[]) {
   // Outlives the window: the cards' and feeds' timers wait on it until they close.
   varnelle::LiveClock clock;
   varnelle::TLogger logger(clock);
+  if (!app.QtTranslated())
+    logger.AddMessage(
+        "Переводы Qt на русский язык не найдены (пакет qt6-translations-l10n): "
+        "кнопки вопросов и календарь будут на английском");
   varnelle::WidgetPrompt prompt(nullptr);
   varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,
                            PrepareInstrumentFolders(logger));

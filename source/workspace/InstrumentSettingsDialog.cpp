@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,9 @@ TStrategySettingDialog::TStrategySettingDialog(TStrategySetting& settings, Promp
   // The number fields show the program's decimal comma whatever the machine's locale.
   setLocale(QLocale(QLocale::Russian, QLocale::Russia));
   pages_ = new QTabWidget;
+  // Every page's tab stays in sight: the window grows to the tab strip instead of scrolling it.
+  pages_->tabBar()->setUsesScrollButtons(false);
+  pages_->tabBar()->setElideMode(Qt::ElideNone);
   pages_->addTab(GeneralPage(), "Общие");
   pages_->addTab(StrikesPage(), "Страйки и базовый актив ");
   pages_->addTab(FilesPage(), "Файлы и директории");
@@ -55,6 +59,7 @@ TStrategySettingDialog::TStrategySettingDialog(TStrategySetting& settings, Promp
   buttons->addStretch();
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->addWidget(pages_);
   layout->addLayout(buttons);
 }
@@ -96,7 +101,7 @@ QWidget* TStrategySettingDialog::StrikesPage() {
       [codes](int index) { codes->setCurrentIndex(index); });
   form->addRow("Код инструмента", codes);
   form->addRow("Базовый актив", Edit("txtOptPrefix", v.OptPrefix));
-  form->addRow("", Edit("txtBaseActiveClassCode", v.BaseActiveClassCode));
+  form->addRow("Код класса базового актива", Edit("txtBaseActiveClassCode", v.BaseActiveClassCode));
   form->addRow("Шаг страйков", Number("txtStrikeStep", v.StrikeStep, 0, 1e9, 1, 3));
   form->addRow("Последний страйк", Whole("txtLastStrike", v.LastStrike, 0, INT_MAX));
   form->addRow("Первый страйк", Whole("txtFirstStrike", v.FirstStrike, 0, INT_MAX));

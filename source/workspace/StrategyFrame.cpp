@@ -1,7 +1,6 @@
 #include "StrategyFrame.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "EventLogView.h"
 #include "StrategyItem.h"
 #include "StrategyTreeController.h"
+#include "WhatIfDateEdit.h"
 
 namespace varnelle {
 
@@ -33,9 +33,11 @@ DateTime FromQDate(QDate day, DateTime previous) {
 
 }  // namespace
 
-TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent,
-                               const TProfileChartColors& colors)
-    : QWidget(parent), card_(card), colors_(colors) {
+TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource colors)
+    : QWidget(parent),
+      card_(card),
+      colorSource_(std::move(colors)),
+      colors_(colorSource_ ? colorSource_() : TCardColors{}) {
   setObjectName("StrategyFrame");
   tvStrategies_ = new QTreeWidget;
   tvStrategies_->setObjectName("tvStrategies");
@@ -53,13 +55,11 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent,
   auto* work = new QSplitter(Qt::Vertical);
   work->addWidget(pc_);
   work->addWidget(pcTerminal);
-  const CardState& state = card_.GetCardState();
-  work->setSizes({state.PcHeight, state.PcTerminalHeight});
   auto* whole = new QSplitter(Qt::Horizontal);
   whole->addWidget(tvStrategies_);
   whole->addWidget(work);
   whole->setStretchFactor(1, 1);
-  whole->setSizes({state.StrategyTreeWidth, 1000});
+  BindPaneSizes(*whole, *work);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(MakeDataStreamBanner());
@@ -67,6 +67,9 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent,
 
   ConnectPages();
   ConnectControls();
+  BindColumnWidths();
+  PaintGrids();
+  ApplyColors();
   tree_ = std::make_unique<TStrategyTreeController>();
   tree_->Init(tvStrategies_);
   card_.SetStrategyTreeController(tree_.get());
@@ -99,8 +102,8 @@ void TStrategyFrame::ConnectPages() {
 }
 
 void TStrategyFrame::ConnectControls() {
-  connect(dateWhatIf_, &QDateEdit::dateChanged, this,
-          [this](QDate day) { card_.WhatIfDateChange(FromQDate(day, card_.View().WhatIfDate)); });
+  dateWhatIf_->SetCommit(
+      [this](QDate day) { card_.WhatIfDateChange(FromQDate(day, card_.View().WhatIfDate)); });
   connect(volatyOffset_, &QSpinBox::valueChanged, this,
           [this](int percent) { card_.VolatyOffsetChange(percent); });
   connect(baseValue_, &QDoubleSpinBox::valueChanged, this,
@@ -137,7 +140,7 @@ void TStrategyFrame::ReadControls() {
   const CardState& state = card_.GetCardState();
   const QSignalBlocker b0(dateWhatIf_), b1(volatyOffset_), b2(baseValue_), b3(chkShowExpGtaph_),
       b4(chkShowRuble_);
-  dateWhatIf_->setDate(ToQDate(view.WhatIfDate));
+  dateWhatIf_->ShowDate(ToQDate(view.WhatIfDate));
   volatyOffset_->setValue(static_cast<int>(state.VolatyOffset));
   baseValue_->setDecimals(card_.PriceDigits());
   baseValue_->setValue(state.BaseValue);

@@ -2,17 +2,19 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
+#include "CardColors.h"
 #include "ProfileChartView.h"
 #include "ProfileReadout.h"
 
 class QCheckBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineSeries;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -22,6 +24,7 @@ namespace varnelle {
 class StringGrid;
 class TStrategyItem;
 class TStrategyTreeController;
+class TWhatIfDateEdit;
 
 // The window side of a strategy card: one tab of the main window showing the card's pages,
 // grids, summary line, charts and strategy tree. It owns no data: controls write into the
@@ -29,14 +32,19 @@ class TStrategyTreeController;
 // the state again.
 class TStrategyFrame : public QWidget {
  public:
-  explicit TStrategyFrame(TStrategyItem& card, QWidget* parent = nullptr,
-                          const TProfileChartColors& colors = {});
+  // The card's colours come from `colors`, asked again whenever the style or its palette
+  // changes; without one the light style's colours hold.
+  using ColorSource = std::function<TCardColors()>;
+  explicit TStrategyFrame(TStrategyItem& card, QWidget* parent = nullptr, ColorSource colors = {});
   ~TStrategyFrame() override;
 
   TStrategyItem& Card() { return card_; }
 
   // Everything the card's view state says: pages, controls, summary, caption and charts.
   void ReadView();
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   QLabel* MakeDataStreamBanner();
@@ -50,12 +58,18 @@ class TStrategyFrame : public QWidget {
   QWidget* MakeGridView(StringGrid& grid, const char* name);
   void ConnectPages();
   void ConnectControls();
+  void BindPaneSizes(QSplitter& whole, QSplitter& work);
+  void BindColumnWidths();
   void ReadControls();
   void ReadCharts();
   void ReadBaseActiveChart();
+  void ApplyColors();
+  void PaintGrids();
 
   TStrategyItem& card_;
-  TProfileChartColors colors_;
+  ColorSource colorSource_;
+  TCardColors colors_;
+  bool recolourPending_ = false;
   std::unique_ptr<TStrategyTreeController> tree_;
   QTreeWidget* tvStrategies_ = nullptr;
   QTabWidget* pc_ = nullptr;
@@ -63,7 +77,7 @@ class TStrategyFrame : public QWidget {
   QTabWidget* pcOptionDesc_ = nullptr;
   QLabel* lbSummary_ = nullptr;
   QLabel* lbDataStream_ = nullptr;
-  QDateEdit* dateWhatIf_ = nullptr;
+  TWhatIfDateEdit* dateWhatIf_ = nullptr;
   QSpinBox* volatyOffset_ = nullptr;
   QDoubleSpinBox* baseValue_ = nullptr;
   QCheckBox* chkShowExpGtaph_ = nullptr;

@@ -1,6 +1,6 @@
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +15,7 @@
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
 #include "StringGridModel.h"
+#include "WhatIfDateEdit.h"
 
 namespace varnelle {
 
@@ -50,6 +51,8 @@ QWidget* TStrategyFrame::MakeGridView(StringGrid& grid, const char* name) {
   view->verticalHeader()->hide();
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A cell too narrow for its number shows it cut, on one line like its neighbours.
+  view->setWordWrap(false);
   return view;
 }
 
@@ -71,10 +74,8 @@ QWidget* TStrategyFrame::MakeControlBar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(MakePositionBar());
-  dateWhatIf_ = new QDateEdit;
+  dateWhatIf_ = new TWhatIfDateEdit;
   dateWhatIf_->setObjectName("DateWhatIf");
-  dateWhatIf_->setCalendarPopup(true);
-  dateWhatIf_->setDisplayFormat("dd.MM.yyyy");
   volatyOffset_ = new QSpinBox;
   volatyOffset_->setObjectName("VolatyOffset");
   volatyOffset_->setRange(-1000, 1000);
@@ -161,7 +162,13 @@ QWidget* TStrategyFrame::MakeChartsPage() {
   QChartView* chart = EmptyChart("Базовый актив", "ChartBaseActive");
   baseActive_ = new QLineSeries(chart->chart());
   chart->chart()->addSeries(baseActive_);
-  chart->chart()->createDefaultAxes();
+  // Minutes along, prices up: both labelled in the program's form (ReadBaseActiveChart).
+  for (const Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft}) {
+    auto* axis = new QCategoryAxis(chart->chart());
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->chart()->addAxis(axis, side);
+    baseActive_->attachAxis(axis);
+  }
   split->addWidget(chart);
   split->addWidget(MakeGridView(card_.GridCandleSeries(), "sgCandles"));
   return split;

@@ -42,10 +42,14 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   if (StrategySetting->Values().StartDde) StartDde();
   FMainTimer.Start(GetClock(), kMainTimerInterval, [this] { TimerMainTimer(); });
   FStatusTimer.Start(GetClock(), kStatusTimerInterval, [this] { TimerStatusTimer(); });
+  if (working) {
+    FillStrikeList();
+    LoadCardFiles();
+  }
+  // Also for an inert card: saving it must give back the widths it was given.
+  LoadGridsColWidth(true);
   if (!working) return;
 
-  FillStrikeList();
-  LoadCardFiles();
   FormatOrderListTable(FGridOrderList);
   UpdateStatusBar(" " + FormatDateTime(FCurrentDate), 0);
   FView.WhatIfDate = FCurrentDate + std::chrono::days(RoundToInt64(GetWhatIfDay()));
@@ -161,6 +165,7 @@ void TStrategyItem::Close() {
 
 void TStrategyItem::SaveOnClose() {
   const std::string folder = StrategyFolder();
+  SaveGridsColWidth();
   if (StrategySetting->Values().SaveToFile && !SimulationMode()) SavePortfels();
   if (FGridOptionDesk.ColCount() > 1 && FGridOptionDesk.RowCount() > 2 && !SimulationMode() &&
       FActiveOptDescFile == kLiveBoardFile && !FBoardFileDamaged)

@@ -110,6 +110,11 @@ class TStrategyItem : public PortfolioHost,
   void SetSelectedTrader(int Id);
   void UpdatePostionTable();
   void UpdateStatusBar(const std::string& Msg, int Index);
+  // The stored column widths of the total position, order and client position grids onto
+  // the grids (scaled to the screen with UseScaleFactor), and the grids' widths back into
+  // the texts the settings file keeps (StrategyItemLayout.cpp).
+  void LoadGridsColWidth(bool UseScaleFactor);
+  void SaveGridsColWidth();
 
   // The card's window hears here that the view state changed and reads it again.
   void SetViewChanged(std::function<void()> handler) { FViewChanged = std::move(handler); }

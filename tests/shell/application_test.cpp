@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
 #include "Application.h"
+#include "NumberFormat.h"
 
 namespace varnelle {
 namespace {
@@ -83,6 +87,22 @@ TEST(TApplication, FailingReportFallsBackToTheWarningOutput) {
   EXPECT_EQ(attempts, 1);
   EXPECT_EQ(outputs.warnings,
             std::vector<std::string>{"Системный монитор: 'abc' - неверное число"});
+}
+
+// Qt's own texts come in Russian; the program's numbers keep their own form.
+TEST(TApplication, QtTextsAndTheCalendarSpeakRussian) {
+  const auto* app = static_cast<TApplication*>(QCoreApplication::instance());
+  ASSERT_TRUE(app->QtTranslated());
+  QMessageBox question(QMessageBox::Question, "Varnelle", "Вы действительно желаете закрыть?",
+                       QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(question.button(QMessageBox::Yes)->text().remove('&'), "Да");
+  EXPECT_EQ(question.button(QMessageBox::No)->text().remove('&'), "Нет");
+  const QCalendarWidget calendar;
+  EXPECT_EQ(calendar.locale().standaloneMonthName(5), "май");
+  EXPECT_EQ(calendar.locale().dayName(1, QLocale::ShortFormat), "пн");
+  EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Monday);
+  EXPECT_EQ(FormatGrouped(1234.5, 2), "1 234,50");
+  EXPECT_EQ(QString::number(1234.5), "1234.5");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(ThemeManagerTest, ColoursOfTheStyleInForceUseItsPalette) {
   const TChartColors chart = TThemeManager::GetChartColors();
   EXPECT_EQ(chart.Background, palette.color(QPalette::Button));
   EXPECT_EQ(chart.AxisLabelFont, palette.color(QPalette::WindowText));
-  EXPECT_EQ(TThemeManager::GetCardColors().RedColor, QColor(148, 39, 48));
+  EXPECT_EQ(TThemeManager::GetCardColors().RedColor, QColor(255, 105, 97));
 }
 
 // A palette whose face and text colours differ from every fixed colour of the rules, so
@@ -74,10 +74,13 @@ const QColor kText(200, 210, 220);
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
-TEST(ThemeColours, DarkStyleTakesTheDarkRedAndBlueAndBlackAxisLines) {
+TEST(ThemeColours, DarkStyleTakesReadableRedAndBlueAndBlackAxisLines) {
   const TCardColors card = CardColorsFor("Fusion Dark", MarkedPalette());
-  EXPECT_EQ(card.RedColor, QColor(148, 39, 48));
-  EXPECT_EQ(card.BlueColor, QColor(51, 102, 153));
+  EXPECT_EQ(card.RedColor, QColor(255, 105, 97));
+  EXPECT_EQ(card.BlueColor, QColor(110, 170, 255));
+  EXPECT_EQ(card.WhatIfLine, QColor(110, 170, 255));
+  EXPECT_EQ(card.TodayLine, QColor(255, 110, 110));
+  EXPECT_EQ(card.PriceMarker, kText);
   EXPECT_EQ(card.SelectedRedColor, QColor(128, 0, 0));
   EXPECT_FALSE(card.GridSelectorChange);
   EXPECT_EQ(card.ExpirationLine, kText);
@@ -99,6 +102,7 @@ TEST(ThemeColours, LightStylesTakeTheSelectorColoursAndBlackText) {
     EXPECT_EQ(card.GridSelectorFontColor, kText) << style;
     EXPECT_EQ(card.ExpirationLine, QColor(0, 0, 128)) << style;
     EXPECT_EQ(card.ZeroLine, kBlack) << style;
+    EXPECT_EQ(card.PriceMarker, kBlack) << style;
     EXPECT_EQ(card.Chart.Background, kFace) << style;
     EXPECT_EQ(card.Chart.ZoomPen, kBlack) << style;
     EXPECT_EQ(card.Chart.AxisLabelFont, kBlack) << style;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <deque>
@@ -147,6 +151,33 @@ TEST_F(SettingsDialogTest, AFileThatCannotBeWrittenIsToldToTheTrader) {
   Close();
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_NE(prompt.shown[0].find("не сохранены"), std::string::npos) << prompt.shown[0];
+}
+
+// The window opens at the size of its content: all four tabs in sight without scrolling,
+// and every field named by its label.
+TEST_F(SettingsDialogTest, OpensWithEveryTabInSightAndEveryFieldLabelled) {
+  settings.Init(Write("[StrategySetting]\r\n"));
+  dialog.show();
+  QApplication::processEvents();
+  const QTabBar* bar = dialog.findChild<QTabWidget*>()->tabBar();
+  for (int i = 0; i < bar->count(); ++i)
+    EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+
+  for (const QFormLayout* form : dialog.findChildren<QFormLayout*>()) {
+    for (int row = 0; row < form->rowCount(); ++row) {
+      // A check box spanning the row carries its own caption.
+      if (form->itemAt(row, QFormLayout::SpanningRole) != nullptr) continue;
+      const QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+      if (field == nullptr) continue;
+      const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+      const auto* text = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+      const QWidget* named = field->widget();
+      ASSERT_NE(text, nullptr) << (named ? named->objectName().toStdString() : "?");
+      EXPECT_FALSE(text->text().trimmed().isEmpty())
+          << (named ? named->objectName().toStdString() : "?");
+    }
+  }
+  Close();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -235,6 +239,79 @@ TEST_F(StrategyFrameTest, ABoardLineChangeRepaintsOneRowAndResetsNothing) {
   EXPECT_EQ(bottomRight.row(), 1);
   EXPECT_EQ(model->index(1, 2).data().toString(), "3300");
   EXPECT_EQ(reset.count() + layout.count() + inserted.count() + removed.count(), 0);
+}
+
+// The date is taken when the trader is done with it; "2" on the way to "25" is not a date
+// the card may snap somewhere else, and a refresh between two keys does not undo them.
+TEST_F(StrategyFrameTest, TheWhatIfDateIsTakenOnlyWhenTheTraderIsDone) {
+  auto* field = Child<QDateEdit>("DateWhatIf");
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  field->setFocus();
+  const auto cardDate = [this] { return DateOf(card->View().WhatIfDate); };
+  ASSERT_EQ(cardDate(), MakeDate(2034, 5, 18));
+
+  field->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(field, Qt::Key_2);
+  EXPECT_EQ(cardDate(), MakeDate(2034, 5, 18));
+  card->RefreshAll(true);
+  QTest::keyClick(field, Qt::Key_5);
+  EXPECT_EQ(cardDate(), MakeDate(2034, 5, 18));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(cardDate(), MakeDate(2034, 5, 25));
+  EXPECT_EQ(field->date(), QDate(2034, 5, 25));
+
+  // Leaving the field takes what was typed.
+  field->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(field, "30");
+  EXPECT_EQ(cardDate(), MakeDate(2034, 5, 25));
+  Child<QSpinBox>("VolatyOffset")->setFocus();
+  EXPECT_EQ(cardDate(), MakeDate(2034, 5, 30));
+
+  // Escape gives the typing up: the field shows the card's date again and nothing is taken.
+  field->setFocus();
+  field->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(field, "12");
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(field->date(), QDate(2034, 5, 30));
+  Child<QSpinBox>("VolatyOffset")->setFocus();
+  EXPECT_EQ(cardDate(), MakeDate(2034, 5, 30));
+
+  // A day picked in the calendar is taken at once.
+  QCalendarWidget* calendar = field->calendarWidget();
+  calendar->setSelectedDate(QDate(2034, 6, 1));
+  QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
+  EXPECT_EQ(cardDate(), MakeDate(2034, 6, 1));
+
+  // A date outside the what-if rules is taken and then set right by the card.
+  field->setFocus();
+  field->setSelectedSection(QDateTimeEdit::MonthSection);
+  QTest::keyClicks(field, "07");
+  QTest::keyClick(field, Qt::Key_Enter);
+  EXPECT_EQ(cardDate(), MakeDate(2034, 6, 15));
+  EXPECT_EQ(field->date(), QDate(2034, 6, 15));
+}
+
+// A position not fully executed stands out in red; the others keep the grid's colours.
+TEST_F(StrategyFrameTest, APositionNotFullyExecutedIsDrawnRed) {
+  auto* view = Child<QTableView>("sgPortfel");
+  ASSERT_EQ(view->model()->rowCount(), 3);
+  card->GridPortfel().SetCell(17, 2, "3");
+  const QImage image = view->viewport()->grab().toImage();
+  const auto redPixels = [&](int row) {
+    const QRect line(0, view->rowViewportPosition(row), view->viewport()->width(),
+                     view->rowHeight(row));
+    int count = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+      for (int x = line.left(); x <= line.right(); ++x) {
+        const QColor c = image.pixelColor(x * image.width() / view->viewport()->width(),
+                                          y * image.height() / view->viewport()->height());
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(redPixels(1), 20);
+  EXPECT_EQ(redPixels(2), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Logger.h"
 #include "MainForm.h"
 #include "StrategyItem.h"
+#include "ThemeManager.h"
 
 namespace varnelle {
 namespace {
@@ -95,6 +96,16 @@ int main(int argc, char* argv[]) {
     Tabs(form, "pc").setCurrentIndex(2);
     Tabs(form, "pcOptionDesc").setCurrentIndex(2);
     ok = Save(form, out + "/main-option-board.png") && ok;
+    // The open card takes the dark style's colours as the style changes.
+    TThemeManager::SetActiveStyle("Fusion Dark");
+    Tabs(form, "pc").setCurrentIndex(0);
+    Tabs(form, "pc2").setCurrentIndex(0);
+    ok = Save(form, out + "/main-dark-analysis.png") && ok;
+    Tabs(form, "pc2").setCurrentIndex(3);
+    card->ChartPLMouseMove(TProfileChart::pcPL, 40);
+    ok = Save(form, out + "/main-dark-profile.png") && ok;
+    Tabs(form, "pc2").setCurrentIndex(4);
+    ok = Save(form, out + "/main-dark-delta.png") && ok;
     form.GetInstrumentManager().CloseLastToFirst();
   }
   for (const std::string& line : logger.Log().Lines()) std::printf("%s\n", line.c_str());

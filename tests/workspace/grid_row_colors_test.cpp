@@ -1,0 +1,59 @@
+#include "GridRowColors.h"
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+namespace varnelle {
+namespace {
+
+TEST(GridRowMarks, RowsThatNeedTheTradersAttention) {
+  EXPECT_EQ(PortfelRowMark("0"), TRowMark::rmPlain);
+  for (const char* balance : {"2", "-1", "", "0,0"})
+    EXPECT_EQ(PortfelRowMark(balance), TRowMark::rmAttention) << balance;
+  EXPECT_EQ(OrderRowMark("Исполнена"), TRowMark::rmExecuted);
+  EXPECT_EQ(OrderRowMark("Активна"), TRowMark::rmAttention);
+  EXPECT_EQ(OrderRowMark("Снята"), TRowMark::rmPlain);
+  EXPECT_EQ(StatusRowMark("5", "4"), TRowMark::rmAttention);
+  EXPECT_EQ(StatusRowMark("5", "5"), TRowMark::rmPlain);
+}
+
+struct ColourCase {
+  TRowMark mark;
+  bool selected;
+  std::optional<QColor> text;
+  std::optional<QColor> background;
+};
+
+TEST(GridRowColors, LightStyleSelectorAndTheDarkStylesReds) {
+  const QColor selector(166, 202, 240), red(255, 0, 0), blue(0, 0, 255), black(0, 0, 0);
+  const TCardColors light;
+  for (const ColourCase& c : {ColourCase{TRowMark::rmPlain, false, {}, {}},
+                              {TRowMark::rmPlain, true, black, selector},
+                              {TRowMark::rmAttention, false, red, {}},
+                              {TRowMark::rmAttention, true, red, selector},
+                              {TRowMark::rmExecuted, false, blue, {}},
+                              {TRowMark::rmExecuted, true, black, selector}}) {
+    const TRowColors row = RowColors(c.mark, c.selected, light);
+    EXPECT_EQ(row.Text, c.text) << int(c.mark) << c.selected;
+    EXPECT_EQ(row.Background, c.background) << int(c.mark) << c.selected;
+  }
+  // The dark style keeps the style's selection and takes its own reds and blue.
+  TCardColors dark;
+  dark.GridSelectorChange = false;
+  dark.RedColor = QColor(148, 39, 48);
+  dark.SelectedRedColor = QColor(128, 0, 0);
+  dark.BlueColor = QColor(51, 102, 153);
+  for (const ColourCase& c : {ColourCase{TRowMark::rmPlain, true, {}, {}},
+                              {TRowMark::rmAttention, false, QColor(148, 39, 48), {}},
+                              {TRowMark::rmAttention, true, QColor(128, 0, 0), {}},
+                              {TRowMark::rmExecuted, false, QColor(51, 102, 153), {}},
+                              {TRowMark::rmExecuted, true, {}, {}}}) {
+    const TRowColors row = RowColors(c.mark, c.selected, dark);
+    EXPECT_EQ(row.Text, c.text) << int(c.mark) << c.selected;
+    EXPECT_EQ(row.Background, c.background) << int(c.mark) << c.selected;
+  }
+}
+
+}  // namespace
+}  // namespace varnelle
