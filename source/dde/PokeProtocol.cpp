@@ -56,7 +56,7 @@ FrameReader::State FrameReader::Next(FrameView& frame) {
   if (broken_) return State::Broken;
   if (Buffered() < 4) return State::NeedMore;
   const std::uint32_t length = U32(buffer_.data() + start_);
-  if (length == 0 || length > kMaxFrame) {
+  if (length == 0 || length > maxFrame_) {
     broken_ = true;
     return State::Broken;
   }

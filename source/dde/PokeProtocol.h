@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ namespace varnelle::poke {
 // and item, PING nothing. Names travel in Windows-1251.
 
 constexpr std::uint32_t kMaxFrame = 16u << 20;
+// Until a HELLO is accepted only a frame this small is read: the HELLO itself needs less,
+// and nobody unknown gets a large buffer.
+constexpr std::uint32_t kMaxHelloFrame = 4u << 10;
 constexpr std::size_t kMaxName = 255;  // longer topics and items are cut
 
 enum Kind : std::uint8_t {
@@ -44,10 +48,14 @@ class FrameReader {
   // resynchronised and the reader stays broken.
   State Next(FrameView& frame);
   std::size_t Buffered() const { return buffer_.size() - start_; }
+  // The longest frame taken from now on (at most kMaxFrame).
+  void SetMaxFrame(std::uint32_t length) { maxFrame_ = std::min(length, kMaxFrame); }
+  std::uint32_t MaxFrame() const { return maxFrame_; }
 
  private:
   std::string buffer_;
   std::size_t start_ = 0;
+  std::uint32_t maxFrame_ = kMaxFrame;
   bool broken_ = false;
 };
 

@@ -33,29 +33,49 @@ std::uint16_t U16(const char* p) {
   return v;
 }
 
-// Places values in the block's cells row by row; values beyond the last cell are counted,
-// never stored. Cells after the last value are not held at all: a header may promise far
-// more cells than the block fills.
+// Places values in the block's cells row by row. Only the cells inside the kept part are
+// stored; values elsewhere (outside the limit, or beyond the last cell) are counted, never
+// stored. Cells after the last value are not held at all: a header may promise far more
+// cells than the block fills.
 class CellFiller {
  public:
-  CellFiller(TVariantTable& table, std::size_t cellCount) : table_(table), count_(cellCount) {}
+  CellFiller(TVariantTable& table, int blockCols) : table_(table), blockCols_(blockCols) {}
   template <typename T>
   void Put(T&& value) {
-    if (next_ < count_) {
-      if (next_ > table_.Cells.size()) table_.Cells.resize(next_);  // after blanks or skips
+    if (NextKept()) {
+      const std::size_t index = row_ * table_.ColCount + col_;
+      if (index > table_.Cells.size()) table_.Cells.resize(index);  // after blanks or skips
       table_.Cells.emplace_back(std::forward<T>(value));
     } else {
       ++dropped_;
     }
-    ++next_;
+    Step(1);
   }
-  void Advance(std::size_t count) { next_ += count; }
+  // Whether the next value has a cell to go to; strings are only converted when it does.
+  bool NextKept() const {
+    return row_ < static_cast<std::size_t>(table_.RowCount) && col_ < table_.ColCount;
+  }
+  void Drop() {
+    ++dropped_;
+    Step(1);
+  }
+  void Advance(std::size_t count) { Step(count); }
   std::size_t Dropped() const { return dropped_; }
 
  private:
+  void Step(std::size_t count) {
+    next_ += count;
+    if (count == 1 && ++col_ < blockCols_) return;
+    // Past the block's last cell the row is past its last row, so nothing more is kept.
+    row_ = next_ / blockCols_;
+    col_ = static_cast<int>(next_ % blockCols_);
+  }
+
   TVariantTable& table_;
-  const std::size_t count_;
+  const int blockCols_;
   std::size_t next_ = 0;
+  std::size_t row_ = 0;
+  int col_ = 0;
   std::size_t dropped_ = 0;
 };
 
@@ -64,14 +84,18 @@ bool PutStrings(std::string_view payload, CellFiller& cells) {
   for (std::size_t p = 0; p < payload.size();) {
     const auto length = static_cast<std::uint8_t>(payload[p]);
     if (p + 1 + length > payload.size()) return false;
-    cells.Put(Cp1251ToUtf8(payload.substr(p + 1, length)));
+    if (cells.NextKept()) {
+      cells.Put(Cp1251ToUtf8(payload.substr(p + 1, length)));
+    } else {
+      cells.Drop();
+    }
     p += 1 + length;
   }
   return true;
 }
 
 void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
-               std::vector<std::string>& problems) {
+               XlDecodeResult& result) {
   switch (type) {
     case kFloat:
       for (std::size_t p = 0; p + 8 <= payload.size(); p += 8) {
@@ -81,7 +105,7 @@ void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
       }
       break;
     case kString:
-      if (!PutStrings(payload, cells)) problems.push_back("строка выходит за конец записи");
+      if (!PutStrings(payload, cells)) result.AddProblem("строка выходит за конец записи");
       break;
     case kBool:
     case kInt:
@@ -98,7 +122,12 @@ void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
       if (payload.size() >= 2) cells.Advance(U16(payload.data()));
       break;
     default:
-      problems.push_back("пропущена запись неизвестного типа " + std::to_string(type));
+      // Only the first is put into words: building a text per record would cost more than
+      // the whole block.
+      if (result.problemCount == 0)
+        result.AddProblem("пропущена запись неизвестного типа " + std::to_string(type));
+      else
+        ++result.problemCount;
   }
 }
 
@@ -140,45 +169,44 @@ TRect ParseItemRect(std::string_view item) {
   return r;
 }
 
-XlDecodeResult DecodeXlTable(std::string_view bytes) {
+XlDecodeResult DecodeXlTable(std::string_view bytes, TCellLimit limit) {
   XlDecodeResult result;
   if (bytes.size() < 8) {
-    result.problems.push_back("блок короче заголовка таблицы (" + std::to_string(bytes.size()) +
-                              " байт)");
+    result.AddProblem("блок короче заголовка таблицы (" + std::to_string(bytes.size()) + " байт)");
     return result;
   }
   TVariantTable& table = result.table;
-  table.RowCount = U16(bytes.data() + 4);
-  table.ColCount = U16(bytes.data() + 6);
-  const std::size_t cellCount = static_cast<std::size_t>(table.RowCount) * table.ColCount;
+  const int rows = U16(bytes.data() + 4);
+  const int cols = U16(bytes.data() + 6);
+  const std::size_t cellCount = static_cast<std::size_t>(rows) * cols;
   if (cellCount == 0 || cellCount > kMaxCells) {
-    result.problems.push_back("в блоке " + std::to_string(table.RowCount) + " x " +
-                              std::to_string(table.ColCount) + " ячеек");
-    table = {};
+    result.AddProblem("в блоке " + std::to_string(rows) + " x " + std::to_string(cols) + " ячеек");
     return result;
   }
-  table.Cells.reserve(std::min(cellCount, bytes.size()));
-  CellFiller cells(table, cellCount);
+  table.RowCount = std::clamp(limit.Rows, 0, rows);
+  table.ColCount = std::clamp(limit.Cols, 0, cols);
+  table.Cells.reserve(
+      std::min(static_cast<std::size_t>(table.RowCount) * table.ColCount, bytes.size()));
+  CellFiller cells(table, cols);
   for (std::size_t pos = 8; pos < bytes.size();) {
     if (bytes.size() - pos < 4) {
-      result.problems.push_back("обрезан заголовок записи в конце блока");
+      result.AddProblem("обрезан заголовок записи в конце блока");
       break;
     }
     const std::uint16_t type = U16(bytes.data() + pos);
     const std::uint16_t count = U16(bytes.data() + pos + 2);
     pos += 4;
     if (count > bytes.size() - pos) {
-      result.problems.push_back("запись типа " + std::to_string(type) + " длиной " +
-                                std::to_string(count) + " выходит за конец блока");
+      result.AddProblem("запись типа " + std::to_string(type) + " длиной " + std::to_string(count) +
+                        " выходит за конец блока");
       break;
     }
-    PutRecord(type, bytes.substr(pos, count), cells, result.problems);
+    PutRecord(type, bytes.substr(pos, count), cells, result);
     pos += count;
   }
   if (cells.Dropped() > 0)
-    result.problems.push_back("отброшено значений сверх размера блока: " +
-                              std::to_string(cells.Dropped()));
-  result.usable = true;
+    result.AddProblem("отброшено значений за пределами блока: " + std::to_string(cells.Dropped()));
+  result.usable = table.RowCount > 0 && table.ColCount > 0;
   return result;
 }
 
