@@ -41,9 +41,10 @@ std::string ProblemText(const XlDecodeResult& decoded) {
 
 }  // namespace
 
-bool IsLoopbackAddress(const std::string& address) {
+bool IsOpenToNetwork(const PokeServerConfig& config) {
   QHostAddress host;
-  return host.setAddress(QString::fromStdString(address)) && host.isLoopback();
+  return config.token.empty() && host.setAddress(QString::fromStdString(config.address)) &&
+         !host.isLoopback();
 }
 
 TDdeExcel::TDdeExcel(PokeServerConfig config, QObject* parent)

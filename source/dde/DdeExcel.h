@@ -31,9 +31,10 @@ struct PokeServerConfig {
   int refusalLogMs = 60000;
 };
 
-// Whether the service would be reachable from other machines: any address but a loopback
-// one. Such a service without a token lets anyone on the network feed the desk.
-bool IsLoopbackAddress(const std::string& address);
+// Whether the service would take connections from other machines without a token: a valid
+// address that is not a loopback one, and no token. Anyone on that network could then feed
+// the desk with prices of his own.
+bool IsOpenToNetwork(const PokeServerConfig& config);
 
 enum TPokeAction { paAccept, paPass, paReject };
 
