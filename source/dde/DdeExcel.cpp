@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PokeConnection.h"
+#include "TextEncoding.h"
 
 namespace varnelle {
 
@@ -163,6 +164,11 @@ void TDdeExcel::Deliver(const TDdePokeRec& record) {
   } catch (const std::exception& error) {
     Log("Сервер данных: " + record.Topic + ": " + error.what());
   }
+}
+
+void TDdeExcel::RequestWholeTable(const std::string& topic) {
+  const std::string frame = poke::EncodeWanted(Utf8ToCp1251(topic));
+  for (PokeConnection* connection : connections_) connection->Send(frame);
 }
 
 void TDdeExcel::ResumeConnections() {

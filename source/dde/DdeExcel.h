@@ -83,6 +83,9 @@ class TDdeExcel : public QObject {
   // The queue drain; runs from the event loop after pokes were queued.
   void DrainQueue();
 
+  // Asks every terminal side let in to poke the topic's table whole.
+  void RequestWholeTable(const std::string& topic);
+
  private:
   struct TDdePokeRec {
     std::string Topic;

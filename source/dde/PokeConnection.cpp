@@ -122,6 +122,11 @@ bool PokeConnection::HandlePoke(std::string_view body) {
   return true;
 }
 
+void PokeConnection::Send(const std::string& frame) {
+  if (!helloAccepted_ || failed_) return;
+  socket_->write(frame.data(), static_cast<qint64>(frame.size()));
+}
+
 void PokeConnection::Reply(std::uint8_t kind, std::uint16_t status) {
   const std::string frame = poke::EncodeStatus(kind, status);
   socket_->write(frame.data(), static_cast<qint64>(frame.size()));

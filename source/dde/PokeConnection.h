@@ -25,6 +25,8 @@ class PokeConnection : public QObject {
   // Handles every complete frame buffered or readable now, unless the server's queue is
   // full; the server calls it again after draining.
   void Pump();
+  // A frame of the service's own (not a reply); only a connection let in gets it.
+  void Send(const std::string& frame);
 
  private:
   bool Handle(const poke::FrameView& frame);

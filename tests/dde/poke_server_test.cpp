@@ -224,6 +224,24 @@ TEST_F(PokeServerTest, SubscriberFailureIsLoggedAndTheServiceGoesOn) {
   EXPECT_EQ(delivered_.size(), 1u);
 }
 
+TEST_F(PokeServerTest, ATableGainingASubscriberIsAskedOfTheTerminalsLetIn) {
+  auto greeted = Greeted();
+  PokeClient stranger(Port());
+  Settle();
+  EXPECT_GE(manager_.AddTable("[Книга1]CandleSeries", {}), 0);
+  EXPECT_LT(manager_.AddTable("[КНИГА1]candleseries", {}), 0);  // held: nothing asked
+  const auto frame = greeted->ReadFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->first, poke::kWanted);
+  EXPECT_EQ(Cp1251ToUtf8(*poke::ParseWanted(frame->second)), "[Книга1]CandleSeries");
+  // Nothing more for the greeted side, and nothing for one that never said HELLO.
+  greeted->Send(poke::EncodeFrame(poke::kPing, ""));
+  std::uint8_t kind = 0;
+  EXPECT_EQ(greeted->ReadStatus(&kind), 0);
+  EXPECT_EQ(kind, poke::kPingReply);
+  EXPECT_FALSE(stranger.ReadFrame(200));
+}
+
 TEST_F(PokeServerTest, ABlockFullOfBadRecordsIsOneLogLineWithTheCount) {
   XlTableWriter block(1, 2);
   block.Float(4);
