@@ -39,43 +39,42 @@ std::uint16_t U16(const char* p) {
 // cells than the block fills.
 class CellFiller {
  public:
-  CellFiller(TVariantTable& table, int blockCols) : table_(table), blockCols_(blockCols) {}
+  CellFiller(TVariantTable& table, int blockCols)
+      : table_(table),
+        blockCols_(static_cast<std::size_t>(blockCols)),
+        cut_(table.ColCount < blockCols),
+        keptEnd_(static_cast<std::size_t>(table.RowCount) * blockCols_) {}
   template <typename T>
   void Put(T&& value) {
     if (NextKept()) {
-      const std::size_t index = row_ * table_.ColCount + col_;
+      // Without cut columns a cell's place in the block is its place in the table.
+      const std::size_t index =
+          cut_ ? next_ / blockCols_ * table_.ColCount + next_ % blockCols_ : next_;
       if (index > table_.Cells.size()) table_.Cells.resize(index);  // after blanks or skips
       table_.Cells.emplace_back(std::forward<T>(value));
     } else {
       ++dropped_;
     }
-    Step(1);
+    ++next_;
   }
   // Whether the next value has a cell to go to; strings are only converted when it does.
   bool NextKept() const {
-    return row_ < static_cast<std::size_t>(table_.RowCount) && col_ < table_.ColCount;
+    return next_ < keptEnd_ &&
+           (!cut_ || next_ % blockCols_ < static_cast<std::size_t>(table_.ColCount));
   }
   void Drop() {
     ++dropped_;
-    Step(1);
+    ++next_;
   }
-  void Advance(std::size_t count) { Step(count); }
+  void Advance(std::size_t count) { next_ += count; }
   std::size_t Dropped() const { return dropped_; }
 
  private:
-  void Step(std::size_t count) {
-    next_ += count;
-    if (count == 1 && ++col_ < blockCols_) return;
-    // Past the block's last cell the row is past its last row, so nothing more is kept.
-    row_ = next_ / blockCols_;
-    col_ = static_cast<int>(next_ % blockCols_);
-  }
-
   TVariantTable& table_;
-  const int blockCols_;
-  std::size_t next_ = 0;
-  std::size_t row_ = 0;
-  int col_ = 0;
+  const std::size_t blockCols_;
+  const bool cut_;             // the table keeps fewer columns than the block has
+  const std::size_t keptEnd_;  // the first cell, in block order, past the kept rows
+  std::size_t next_ = 0;       // the next cell in block order
   std::size_t dropped_ = 0;
 };
 
