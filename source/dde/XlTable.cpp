@@ -36,64 +36,70 @@ std::uint16_t U16(const char* p) {
 // Places values in the block's cells row by row. Only the cells inside the kept part are
 // stored; values elsewhere (outside the limit, or beyond the last cell) are counted, never
 // stored. Cells after the last value are not held at all: a header may promise far more
-// cells than the block fills.
+// cells than the block fills. `kCut`: the table keeps fewer columns than the block has (a
+// parameter, so the usual block pays nothing for the case).
+template <bool kCut>
 class CellFiller {
  public:
   CellFiller(TVariantTable& table, int blockCols)
       : table_(table),
         blockCols_(static_cast<std::size_t>(blockCols)),
-        cut_(table.ColCount < blockCols),
         keptEnd_(static_cast<std::size_t>(table.RowCount) * blockCols_) {}
-  template <typename T>
-  void Put(T&& value) {
+  void Put(double value) {
     if (NextKept()) {
-      // Without cut columns a cell's place in the block is its place in the table.
-      const std::size_t index =
-          cut_ ? next_ / blockCols_ * table_.ColCount + next_ % blockCols_ : next_;
-      if (index > table_.Cells.size()) table_.Cells.resize(index);  // after blanks or skips
-      table_.Cells.emplace_back(std::forward<T>(value));
+      Store(value);
     } else {
       ++dropped_;
     }
     ++next_;
   }
-  // Whether the next value has a cell to go to; strings are only converted when it does.
-  bool NextKept() const {
-    return next_ < keptEnd_ &&
-           (!cut_ || next_ % blockCols_ < static_cast<std::size_t>(table_.ColCount));
-  }
-  void Drop() {
-    ++dropped_;
+  // Windows-1251 text, converted only when it has a cell to go to.
+  void PutText(std::string_view text) {
+    if (NextKept()) {
+      Store(Cp1251ToUtf8(text));
+    } else {
+      ++dropped_;
+    }
     ++next_;
   }
   void Advance(std::size_t count) { next_ += count; }
   std::size_t Dropped() const { return dropped_; }
 
  private:
+  bool NextKept() const {
+    return next_ < keptEnd_ &&
+           (!kCut || next_ % blockCols_ < static_cast<std::size_t>(table_.ColCount));
+  }
+  template <typename T>
+  void Store(T&& value) {
+    // Without cut columns a cell's place in the block is its place in the table.
+    const std::size_t index =
+        kCut ? next_ / blockCols_ * table_.ColCount + next_ % blockCols_ : next_;
+    if (index > table_.Cells.size()) table_.Cells.resize(index);  // after blanks or skips
+    table_.Cells.emplace_back(std::forward<T>(value));
+  }
+
   TVariantTable& table_;
   const std::size_t blockCols_;
-  const bool cut_;             // the table keeps fewer columns than the block has
   const std::size_t keptEnd_;  // the first cell, in block order, past the kept rows
   std::size_t next_ = 0;       // the next cell in block order
   std::size_t dropped_ = 0;
 };
 
 // False when a string runs past its record.
-bool PutStrings(std::string_view payload, CellFiller& cells) {
+template <typename Filler>
+bool PutStrings(std::string_view payload, Filler& cells) {
   for (std::size_t p = 0; p < payload.size();) {
     const auto length = static_cast<std::uint8_t>(payload[p]);
     if (p + 1 + length > payload.size()) return false;
-    if (cells.NextKept()) {
-      cells.Put(Cp1251ToUtf8(payload.substr(p + 1, length)));
-    } else {
-      cells.Drop();
-    }
+    cells.PutText(payload.substr(p + 1, length));
     p += 1 + length;
   }
   return true;
 }
 
-void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
+template <typename Filler>
+void PutRecord(std::uint16_t type, std::string_view payload, Filler& cells,
                XlDecodeResult& result) {
   switch (type) {
     case kFloat:
@@ -128,6 +134,29 @@ void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
       else
         ++result.problemCount;
   }
+}
+
+// The records after the table record, into the result's table; returns the values dropped.
+template <bool kCut>
+std::size_t PutRecords(std::string_view bytes, int cols, XlDecodeResult& result) {
+  CellFiller<kCut> cells(result.table, cols);
+  for (std::size_t pos = 8; pos < bytes.size();) {
+    if (bytes.size() - pos < 4) {
+      result.AddProblem("обрезан заголовок записи в конце блока");
+      break;
+    }
+    const std::uint16_t type = U16(bytes.data() + pos);
+    const std::uint16_t count = U16(bytes.data() + pos + 2);
+    pos += 4;
+    if (count > bytes.size() - pos) {
+      result.AddProblem("запись типа " + std::to_string(type) + " длиной " + std::to_string(count) +
+                        " выходит за конец блока");
+      break;
+    }
+    PutRecord(type, bytes.substr(pos, count), cells, result);
+    pos += count;
+  }
+  return cells.Dropped();
 }
 
 bool ReadNumber(std::string_view text, int& value) {
@@ -186,25 +215,10 @@ XlDecodeResult DecodeXlTable(std::string_view bytes, TCellLimit limit) {
   table.ColCount = std::clamp(limit.Cols, 0, cols);
   table.Cells.reserve(
       std::min(static_cast<std::size_t>(table.RowCount) * table.ColCount, bytes.size()));
-  CellFiller cells(table, cols);
-  for (std::size_t pos = 8; pos < bytes.size();) {
-    if (bytes.size() - pos < 4) {
-      result.AddProblem("обрезан заголовок записи в конце блока");
-      break;
-    }
-    const std::uint16_t type = U16(bytes.data() + pos);
-    const std::uint16_t count = U16(bytes.data() + pos + 2);
-    pos += 4;
-    if (count > bytes.size() - pos) {
-      result.AddProblem("запись типа " + std::to_string(type) + " длиной " + std::to_string(count) +
-                        " выходит за конец блока");
-      break;
-    }
-    PutRecord(type, bytes.substr(pos, count), cells, result);
-    pos += count;
-  }
-  if (cells.Dropped() > 0)
-    result.AddProblem("отброшено значений за пределами блока: " + std::to_string(cells.Dropped()));
+  const std::size_t dropped = table.ColCount < cols ? PutRecords<true>(bytes, cols, result)
+                                                    : PutRecords<false>(bytes, cols, result);
+  if (dropped > 0)
+    result.AddProblem("отброшено значений за пределами блока: " + std::to_string(dropped));
   result.usable = table.RowCount > 0 && table.ColCount > 0;
   return result;
 }
