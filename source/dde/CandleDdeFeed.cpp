@@ -12,10 +12,6 @@ namespace varnelle {
 namespace {
 
 const std::string kLogSource = "Загрузчик данных";
-// A damaged address must not grow the grid without bound; the terminal's candle tables are
-// far smaller.
-constexpr long long kMaxTableRows = 100000;
-constexpr long long kMaxTableColumns = 256;
 
 std::string CellText(const Variant& cell) {
   if (const auto* x = std::get_if<double>(&cell)) return FormatGeneral(*x);
@@ -69,9 +65,9 @@ int TCandleDdeFeed::CopyBlock(const TVariantTable& cells, const TRect& addr) {
   const int top = std::max(addr.Top, 0);
   const int left = std::max(addr.Left, 0);
   const auto lastRow = static_cast<int>(
-      std::min({0LL + addr.Bottom, 0LL + addr.Top + cells.RowCount - 1, kMaxTableRows - 1}));
-  const auto lastCol = static_cast<int>(
-      std::min({0LL + addr.Right, 0LL + addr.Left + cells.ColCount - 1, kMaxTableColumns - 1}));
+      std::min({0LL + addr.Bottom, 0LL + addr.Top + cells.RowCount - 1, 0LL + kMaxTableRows - 1}));
+  const auto lastCol = static_cast<int>(std::min(
+      {0LL + addr.Right, 0LL + addr.Left + cells.ColCount - 1, 0LL + kMaxTableColumns - 1}));
   if (lastRow >= top && lastCol >= left) {
     const GridUpdate batch(DdeBuffer);
     DdeBuffer.SetRowCount(std::max(DdeBuffer.RowCount(), lastRow + 1));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PokeConnection.h"
+#include "TextEncoding.h"
 
 namespace varnelle {
 
@@ -26,7 +27,26 @@ TRect ClippedTo(TRect rect, const TVariantTable& table) {
   return rect;
 }
 
+// The cells of a block the subscriber can use: those its address covers, within the largest
+// table a feed keeps. A header promising more costs nothing beyond them.
+TCellLimit UsableCells(const TRect& rect) {
+  return {std::min(rect.Bottom, kMaxTableRows - 1) - rect.Top + 1,
+          std::min(rect.Right, kMaxTableColumns - 1) - rect.Left + 1};
+}
+
+std::string ProblemText(const XlDecodeResult& decoded) {
+  if (decoded.problemCount == 1) return decoded.firstProblem;
+  return "ошибок в блоке: " + std::to_string(decoded.problemCount) +
+         ", первая: " + decoded.firstProblem;
+}
+
 }  // namespace
+
+bool IsOpenToNetwork(const PokeServerConfig& config) {
+  QHostAddress host;
+  return config.token.empty() && host.setAddress(QString::fromStdString(config.address)) &&
+         !host.isLoopback();
+}
 
 TDdeExcel::TDdeExcel(PokeServerConfig config, QObject* parent)
     : QObject(parent), config_(std::move(config)) {
@@ -52,12 +72,32 @@ void TDdeExcel::InitDdeService(const std::string& name) {
 
 void TDdeExcel::AcceptConnections() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (std::ssize(connections_) >= config_.maxConnections) {
+      Refuse(socket);
+      continue;
+    }
     auto* connection = new PokeConnection(socket, *this);
     connections_.push_back(connection);
     connect(connection, &QObject::destroyed, this,
             [this, connection] { std::erase(connections_, connection); });
     connection->Pump();
   }
+}
+
+// A flood of connections must not flood the log as well: one line per interval, with the
+// number refused since the last one.
+void TDdeExcel::Refuse(QTcpSocket* socket) {
+  const std::string peer =
+      socket->peerAddress().toString().toStdString() + ":" + std::to_string(socket->peerPort());
+  socket->abort();
+  socket->deleteLater();
+  ++refusedUnlogged_;
+  if (refusalLogged_.isValid() && refusalLogged_.elapsed() < config_.refusalLogMs) return;
+  Log("Сервер данных: " + peer + ": отказано в подключении, открыто соединений: " +
+      std::to_string(connections_.size()) + " из " + std::to_string(config_.maxConnections) +
+      (refusedUnlogged_ > 1 ? " (отказов: " + std::to_string(refusedUnlogged_) + ")" : ""));
+  refusedUnlogged_ = 0;
+  refusalLogged_.start();
 }
 
 bool TDdeExcel::HelloMatches(const std::string& service, const std::string& token) const {
@@ -101,20 +141,26 @@ void TDdeExcel::DrainQueue() {
 }
 
 void TDdeExcel::Deliver(const TDdePokeRec& record) {
-  const XlDecodeResult decoded = DecodeXlTable(record.Data);
-  for (const std::string& problem : decoded.problems)
-    Log("Сервер данных: " + record.Topic + " " + record.Item + ": " + problem);
-  if (!decoded.usable || !fOnData) return;
-  const TRect rect = ClippedTo(ParseItemRect(record.Item), decoded.table);
-  if (rect.Top < 0 || rect.Left < 0) {
+  const TRect address = ParseItemRect(record.Item);
+  if (address.Top < 0 || address.Left < 0 || address.Bottom < address.Top ||
+      address.Right < address.Left) {
     Log("Сервер данных: " + record.Topic + ": неверный адрес блока \"" + record.Item + "\"");
     return;
   }
+  const XlDecodeResult decoded = DecodeXlTable(record.Data, UsableCells(address));
+  if (decoded.problemCount > 0)
+    Log("Сервер данных: " + record.Topic + " " + record.Item + ": " + ProblemText(decoded));
+  if (!decoded.usable || !fOnData) return;
   try {
-    fOnData(record.Topic, rect, decoded.table);
+    fOnData(record.Topic, ClippedTo(address, decoded.table), decoded.table);
   } catch (const std::exception& error) {
     Log("Сервер данных: " + record.Topic + ": " + error.what());
   }
+}
+
+void TDdeExcel::RequestWholeTable(const std::string& topic) {
+  const std::string frame = poke::EncodeWanted(Utf8ToCp1251(topic));
+  for (PokeConnection* connection : connections_) connection->Send(frame);
 }
 
 void TDdeExcel::ResumeConnections() {

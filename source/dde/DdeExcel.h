@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
 #include <functional>
@@ -15,13 +16,24 @@ namespace varnelle {
 
 class PokeConnection;
 
-// Where the terminal side reaches the workstation; the address, port and token are global
-// settings.
+// Where the terminal side reaches the workstation; the address, port, token and the
+// connection limit are global settings.
 struct PokeServerConfig {
   std::string address = "127.0.0.1";
   quint16 port = 18700;  // 0: any free port (tests)
   std::string token;     // empty: any token is accepted
+  int maxConnections = 16;
+  // A connection that has not been let in, or has left a frame unfinished, for this long is
+  // closed: it holds a place and a buffer without saying anything the service can use.
+  int idleTimeoutMs = 10000;
+  // Refused connections are logged at most once in this time, with their count.
+  int refusalLogMs = 60000;
 };
+
+// Whether the service would take connections from other machines without a token: a valid
+// address that is not a loopback one, and no token. Anyone on that network could then feed
+// the desk with prices of his own.
+bool IsOpenToNetwork(const PokeServerConfig& config);
 
 enum TPokeAction { paAccept, paPass, paReject };
 
@@ -65,10 +77,16 @@ class TDdeExcel : public QObject {
   TPokeAction Decide(const std::string& topic);
   void Enqueue(std::string topic, std::string item, std::string_view data);
   bool QueueFull() const { return pendingBytes_ > kMaxPendingBytes; }
+  int IdleTimeoutMs() const { return config_.idleTimeoutMs; }
+  // Connections open now, let in or not.
+  std::size_t ConnectionCount() const { return connections_.size(); }
   void Log(const std::string& line);
 
   // The queue drain; runs from the event loop after pokes were queued.
   void DrainQueue();
+
+  // Asks every terminal side let in to poke the topic's table whole.
+  void RequestWholeTable(const std::string& topic);
 
  private:
   struct TDdePokeRec {
@@ -80,6 +98,7 @@ class TDdeExcel : public QObject {
   static constexpr std::size_t kMaxPendingBytes = 32u << 20;
 
   void AcceptConnections();
+  void Refuse(QTcpSocket* socket);
   void Deliver(const TDdePokeRec& record);
   void ResumeConnections();
 
@@ -88,6 +107,8 @@ class TDdeExcel : public QObject {
   std::string serviceName_;
   QTcpServer server_;
   std::vector<PokeConnection*> connections_;
+  QElapsedTimer refusalLogged_;  // invalid until the first refusal is logged
+  long long refusedUnlogged_ = 0;
   PokeEvent fOnPoke;
   DataEvent fOnData;
   LogEvent fOnLog;

@@ -16,8 +16,6 @@ namespace {
 
 using Item = TOptionDescItem;
 
-// A damaged address must not grow the grid without bound; board tables are far narrower.
-constexpr long long kMaxTableColumns = 256;
 const std::string kLogSource = "Загрузчик данных";
 
 template <typename T>
@@ -161,8 +159,8 @@ void TOptionDescDdeFeed::OnUpdate(const std::string& topic, const TVariantTable&
 
 void TOptionDescDdeFeed::ApplyBlock(const TVariantTable& cells, const TRect& addr) {
   const long long lastRow = std::min<long long>(addr.Bottom, 0LL + addr.Top + cells.RowCount - 1);
-  const long long lastCol =
-      std::min({0LL + addr.Right, 0LL + addr.Left + cells.ColCount - 1, kMaxTableColumns - 1});
+  const long long lastCol = std::min(
+      {0LL + addr.Right, 0LL + addr.Left + cells.ColCount - 1, 0LL + kMaxTableColumns - 1});
   if (FOptionData.empty()) {
     ClearDdeBuffer(0);
     DdeBuffer.SetColCount(static_cast<int>(std::max<long long>(DdeBuffer.ColCount(), lastCol + 1)));

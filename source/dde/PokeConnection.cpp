@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include "DdeExcel.h"
+#include "NumberFormat.h"
 #include "TextEncoding.h"
 
 namespace varnelle {
@@ -20,6 +21,11 @@ PokeConnection::PokeConnection(QTcpSocket* socket, TDdeExcel& server)
       socket_->peerAddress().toString().toStdString() + ":" + std::to_string(socket_->peerPort());
   connect(socket_, &QTcpSocket::readyRead, this, &PokeConnection::Pump);
   connect(socket_, &QTcpSocket::disconnected, this, &PokeConnection::Closed);
+  reader_.SetMaxFrame(poke::kMaxHelloFrame);
+  idle_.setSingleShot(true);
+  idle_.setInterval(server_.IdleTimeoutMs());
+  connect(&idle_, &QTimer::timeout, this, &PokeConnection::IdleTimeout);
+  idle_.start();
 }
 
 PokeConnection::~PokeConnection() = default;
@@ -27,13 +33,16 @@ PokeConnection::~PokeConnection() = default;
 void PokeConnection::Pump() {
   if (failed_) return;
   poke::FrameView frame;
+  bool handled = false;
   for (;;) {
     if (server_.QueueFull()) break;
     const auto state = reader_.Next(frame);
     if (state == poke::FrameReader::State::Broken)
-      return Fail("кадр без типа или длиннее " + std::to_string(poke::kMaxFrame) + " байт");
+      return Fail("кадр без типа или длиннее " + std::to_string(reader_.MaxFrame()) + " байт" +
+                  (helloAccepted_ ? "" : " до приветствия"));
     if (state == poke::FrameReader::State::Frame) {
       if (!Handle(frame)) return;
+      handled = true;
       continue;
     }
     if (socket_->bytesAvailable() == 0) break;
@@ -41,6 +50,25 @@ void PokeConnection::Pump() {
     reader_.Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
   }
   socket_->flush();  // the replies leave before any block is decoded
+  WatchProgress(handled);
+}
+
+// The deadline runs while the connection owes us something: its HELLO, or the rest of a
+// frame it began. Each frame handled starts it afresh; partial bytes do not.
+void PokeConnection::WatchProgress(bool madeProgress) {
+  if (helloAccepted_ && reader_.Buffered() == 0 && socket_->bytesAvailable() == 0) {
+    idle_.stop();
+  } else if (madeProgress || !idle_.isActive()) {
+    idle_.start();
+  }
+}
+
+void PokeConnection::IdleTimeout() {
+  if (failed_) return;
+  // Frames we have not read because the queue is full are our delay, not the client's.
+  if (server_.QueueFull()) return idle_.start();
+  Fail(std::string(helloAccepted_ ? "кадр не дослан" : "нет приветствия") + " за " +
+       FormatGeneral(idle_.interval() / 1000.0) + " с");
 }
 
 bool PokeConnection::Handle(const poke::FrameView& frame) {
@@ -66,7 +94,10 @@ bool PokeConnection::HandleHello(std::string_view body) {
   }
   helloAccepted_ = server_.HelloMatches(Cp1251ToUtf8(hello->service), Cp1251ToUtf8(hello->token));
   Reply(poke::kHelloReply, helloAccepted_ ? poke::kHelloAccepted : poke::kHelloRefused);
-  if (helloAccepted_) return true;
+  if (helloAccepted_) {
+    reader_.SetMaxFrame(poke::kMaxFrame);
+    return true;
+  }
   server_.Log("Сервер данных: " + peer_ + ": отказано в подключении к сервису '" +
               Cp1251ToUtf8(hello->service) + "'");
   failed_ = true;
@@ -91,6 +122,11 @@ bool PokeConnection::HandlePoke(std::string_view body) {
   return true;
 }
 
+void PokeConnection::Send(const std::string& frame) {
+  if (!helloAccepted_ || failed_) return;
+  socket_->write(frame.data(), static_cast<qint64>(frame.size()));
+}
+
 void PokeConnection::Reply(std::uint8_t kind, std::uint16_t status) {
   const std::string frame = poke::EncodeStatus(kind, status);
   socket_->write(frame.data(), static_cast<qint64>(frame.size()));
@@ -98,6 +134,7 @@ void PokeConnection::Reply(std::uint8_t kind, std::uint16_t status) {
 
 void PokeConnection::Fail(const std::string& reason) {
   failed_ = true;
+  idle_.stop();
   server_.Log("Сервер данных: " + peer_ + ": " + reason + ", соединение закрыто");
   socket_->abort();
   deleteLater();
@@ -109,6 +146,7 @@ void PokeConnection::Closed() {
     server_.Log("Сервер данных: " + peer_ + ": соединение закрыто посреди кадра (" +
                 std::to_string(reader_.Buffered()) + " байт)");
   failed_ = true;
+  idle_.stop();
   deleteLater();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <string>
 
 #include "PokeProtocol.h"
@@ -13,7 +14,9 @@ class TDdeExcel;
 
 // One terminal-side connection: cuts its bytes into frames, answers each at once and
 // hands accepted blocks to the server's queue. A broken stream is logged once and closed;
-// it never affects the other connections.
+// it never affects the other connections. Until its HELLO is accepted it may send only a
+// small frame, and it is closed when it is not let in, or leaves a frame unfinished, for
+// the server's idle time: an idle terminal between frames is left alone.
 class PokeConnection : public QObject {
  public:
   PokeConnection(QTcpSocket* socket, TDdeExcel& server);
@@ -22,6 +25,8 @@ class PokeConnection : public QObject {
   // Handles every complete frame buffered or readable now, unless the server's queue is
   // full; the server calls it again after draining.
   void Pump();
+  // A frame of the service's own (not a reply); only a connection let in gets it.
+  void Send(const std::string& frame);
 
  private:
   bool Handle(const poke::FrameView& frame);
@@ -30,10 +35,13 @@ class PokeConnection : public QObject {
   void Reply(std::uint8_t kind, std::uint16_t status);
   void Fail(const std::string& reason);
   void Closed();
+  void WatchProgress(bool madeProgress);
+  void IdleTimeout();
 
   QTcpSocket* socket_;
   TDdeExcel& server_;
   poke::FrameReader reader_;
+  QTimer idle_;
   std::string peer_;
   bool helloAccepted_ = false;
   bool failed_ = false;

@@ -56,7 +56,7 @@ FrameReader::State FrameReader::Next(FrameView& frame) {
   if (broken_) return State::Broken;
   if (Buffered() < 4) return State::NeedMore;
   const std::uint32_t length = U32(buffer_.data() + start_);
-  if (length == 0 || length > kMaxFrame) {
+  if (length == 0 || length > maxFrame_) {
     broken_ = true;
     return State::Broken;
   }
@@ -90,6 +90,13 @@ std::optional<std::uint16_t> ParseStatus(std::string_view body) {
   return U16(body.data());
 }
 
+std::optional<std::string_view> ParseWanted(std::string_view body) {
+  std::size_t pos = 0;
+  const auto topic = Counted(body, pos);
+  if (!topic || pos != body.size()) return std::nullopt;
+  return topic;
+}
+
 std::string EncodeFrame(std::uint8_t kind, std::string_view body) {
   const auto length = static_cast<std::uint32_t>(body.size() + 1);
   std::string frame(4, '\0');
@@ -118,6 +125,12 @@ std::string EncodeStatus(std::uint8_t kind, std::uint16_t status) {
   std::string body;
   AppendU16(body, status);
   return EncodeFrame(kind, body);
+}
+
+std::string EncodeWanted(std::string_view topic) {
+  std::string body;
+  AppendCounted(body, topic.substr(0, kMaxName));
+  return EncodeFrame(kWanted, body);
 }
 
 }  // namespace varnelle::poke

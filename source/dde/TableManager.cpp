@@ -32,9 +32,12 @@ void TTableManager::SetOnLog(TDdeExcel::LogEvent handler) {
   if (server_) server_->SetOnLog(log_);
 }
 
+// A terminal already exporting sends only what changes from now on, which a table starting
+// empty cannot use: it is asked for the whole table.
 int TTableManager::AddTable(const std::string& name, TTableChangeEvent subscriber) {
   if (Find(name) != nullptr) return -1;
   FTables.push_back({name, KeyOf(name), std::move(subscriber), true});
+  if (server_) server_->RequestWholeTable(name);
   return static_cast<int>(FTables.size()) - 1;
 }
 

@@ -28,7 +28,8 @@ class TTableManager : public QObject {
   TDdeExcel* Server() const { return server_.get(); }
   void SetOnLog(TDdeExcel::LogEvent handler);
 
-  // The table's index, or -1 when the topic already has a subscriber (who keeps it).
+  // The table's index, or -1 when the topic already has a subscriber (who keeps it). The
+  // terminal sides connected are asked to send the new table whole.
   int AddTable(const std::string& name, TTableChangeEvent subscriber);
   void DelTable(const std::string& name);
   bool GetActive(const std::string& name) const;

@@ -33,17 +33,30 @@ std::uint16_t U16(const char* p) {
   return v;
 }
 
-// Places values in the block's cells row by row; values beyond the last cell are counted,
-// never stored. Cells after the last value are not held at all: a header may promise far
-// more cells than the block fills.
+// Places values in the block's cells row by row. Only the cells inside the kept part are
+// stored; values elsewhere (outside the limit, or beyond the last cell) are counted, never
+// stored. Cells after the last value are not held at all: a header may promise far more
+// cells than the block fills. `kCut`: the table keeps fewer columns than the block has (a
+// parameter, so the usual block pays nothing for the case).
+template <bool kCut>
 class CellFiller {
  public:
-  CellFiller(TVariantTable& table, std::size_t cellCount) : table_(table), count_(cellCount) {}
-  template <typename T>
-  void Put(T&& value) {
-    if (next_ < count_) {
-      if (next_ > table_.Cells.size()) table_.Cells.resize(next_);  // after blanks or skips
-      table_.Cells.emplace_back(std::forward<T>(value));
+  CellFiller(TVariantTable& table, int blockCols)
+      : table_(table),
+        blockCols_(static_cast<std::size_t>(blockCols)),
+        keptEnd_(static_cast<std::size_t>(table.RowCount) * blockCols_) {}
+  void Put(double value) {
+    if (NextKept()) {
+      Store(value);
+    } else {
+      ++dropped_;
+    }
+    ++next_;
+  }
+  // Windows-1251 text, converted only when it has a cell to go to.
+  void PutText(std::string_view text) {
+    if (NextKept()) {
+      Store(Cp1251ToUtf8(text));
     } else {
       ++dropped_;
     }
@@ -53,25 +66,41 @@ class CellFiller {
   std::size_t Dropped() const { return dropped_; }
 
  private:
+  bool NextKept() const {
+    return next_ < keptEnd_ &&
+           (!kCut || next_ % blockCols_ < static_cast<std::size_t>(table_.ColCount));
+  }
+  template <typename T>
+  void Store(T&& value) {
+    // Without cut columns a cell's place in the block is its place in the table.
+    const std::size_t index =
+        kCut ? next_ / blockCols_ * table_.ColCount + next_ % blockCols_ : next_;
+    if (index > table_.Cells.size()) table_.Cells.resize(index);  // after blanks or skips
+    table_.Cells.emplace_back(std::forward<T>(value));
+  }
+
   TVariantTable& table_;
-  const std::size_t count_;
-  std::size_t next_ = 0;
+  const std::size_t blockCols_;
+  const std::size_t keptEnd_;  // the first cell, in block order, past the kept rows
+  std::size_t next_ = 0;       // the next cell in block order
   std::size_t dropped_ = 0;
 };
 
 // False when a string runs past its record.
-bool PutStrings(std::string_view payload, CellFiller& cells) {
+template <typename Filler>
+bool PutStrings(std::string_view payload, Filler& cells) {
   for (std::size_t p = 0; p < payload.size();) {
     const auto length = static_cast<std::uint8_t>(payload[p]);
     if (p + 1 + length > payload.size()) return false;
-    cells.Put(Cp1251ToUtf8(payload.substr(p + 1, length)));
+    cells.PutText(payload.substr(p + 1, length));
     p += 1 + length;
   }
   return true;
 }
 
-void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
-               std::vector<std::string>& problems) {
+template <typename Filler>
+void PutRecord(std::uint16_t type, std::string_view payload, Filler& cells,
+               XlDecodeResult& result) {
   switch (type) {
     case kFloat:
       for (std::size_t p = 0; p + 8 <= payload.size(); p += 8) {
@@ -81,7 +110,7 @@ void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
       }
       break;
     case kString:
-      if (!PutStrings(payload, cells)) problems.push_back("строка выходит за конец записи");
+      if (!PutStrings(payload, cells)) result.AddProblem("строка выходит за конец записи");
       break;
     case kBool:
     case kInt:
@@ -98,8 +127,36 @@ void PutRecord(std::uint16_t type, std::string_view payload, CellFiller& cells,
       if (payload.size() >= 2) cells.Advance(U16(payload.data()));
       break;
     default:
-      problems.push_back("пропущена запись неизвестного типа " + std::to_string(type));
+      // Only the first is put into words: building a text per record would cost more than
+      // the whole block.
+      if (result.problemCount == 0)
+        result.AddProblem("пропущена запись неизвестного типа " + std::to_string(type));
+      else
+        ++result.problemCount;
   }
+}
+
+// The records after the table record, into the result's table; returns the values dropped.
+template <bool kCut>
+std::size_t PutRecords(std::string_view bytes, int cols, XlDecodeResult& result) {
+  CellFiller<kCut> cells(result.table, cols);
+  for (std::size_t pos = 8; pos < bytes.size();) {
+    if (bytes.size() - pos < 4) {
+      result.AddProblem("обрезан заголовок записи в конце блока");
+      break;
+    }
+    const std::uint16_t type = U16(bytes.data() + pos);
+    const std::uint16_t count = U16(bytes.data() + pos + 2);
+    pos += 4;
+    if (count > bytes.size() - pos) {
+      result.AddProblem("запись типа " + std::to_string(type) + " длиной " + std::to_string(count) +
+                        " выходит за конец блока");
+      break;
+    }
+    PutRecord(type, bytes.substr(pos, count), cells, result);
+    pos += count;
+  }
+  return cells.Dropped();
 }
 
 bool ReadNumber(std::string_view text, int& value) {
@@ -140,45 +197,29 @@ TRect ParseItemRect(std::string_view item) {
   return r;
 }
 
-XlDecodeResult DecodeXlTable(std::string_view bytes) {
+XlDecodeResult DecodeXlTable(std::string_view bytes, TCellLimit limit) {
   XlDecodeResult result;
   if (bytes.size() < 8) {
-    result.problems.push_back("блок короче заголовка таблицы (" + std::to_string(bytes.size()) +
-                              " байт)");
+    result.AddProblem("блок короче заголовка таблицы (" + std::to_string(bytes.size()) + " байт)");
     return result;
   }
   TVariantTable& table = result.table;
-  table.RowCount = U16(bytes.data() + 4);
-  table.ColCount = U16(bytes.data() + 6);
-  const std::size_t cellCount = static_cast<std::size_t>(table.RowCount) * table.ColCount;
+  const int rows = U16(bytes.data() + 4);
+  const int cols = U16(bytes.data() + 6);
+  const std::size_t cellCount = static_cast<std::size_t>(rows) * cols;
   if (cellCount == 0 || cellCount > kMaxCells) {
-    result.problems.push_back("в блоке " + std::to_string(table.RowCount) + " x " +
-                              std::to_string(table.ColCount) + " ячеек");
-    table = {};
+    result.AddProblem("в блоке " + std::to_string(rows) + " x " + std::to_string(cols) + " ячеек");
     return result;
   }
-  table.Cells.reserve(std::min(cellCount, bytes.size()));
-  CellFiller cells(table, cellCount);
-  for (std::size_t pos = 8; pos < bytes.size();) {
-    if (bytes.size() - pos < 4) {
-      result.problems.push_back("обрезан заголовок записи в конце блока");
-      break;
-    }
-    const std::uint16_t type = U16(bytes.data() + pos);
-    const std::uint16_t count = U16(bytes.data() + pos + 2);
-    pos += 4;
-    if (count > bytes.size() - pos) {
-      result.problems.push_back("запись типа " + std::to_string(type) + " длиной " +
-                                std::to_string(count) + " выходит за конец блока");
-      break;
-    }
-    PutRecord(type, bytes.substr(pos, count), cells, result.problems);
-    pos += count;
-  }
-  if (cells.Dropped() > 0)
-    result.problems.push_back("отброшено значений сверх размера блока: " +
-                              std::to_string(cells.Dropped()));
-  result.usable = true;
+  table.RowCount = std::clamp(limit.Rows, 0, rows);
+  table.ColCount = std::clamp(limit.Cols, 0, cols);
+  table.Cells.reserve(
+      std::min(static_cast<std::size_t>(table.RowCount) * table.ColCount, bytes.size()));
+  const std::size_t dropped = table.ColCount < cols ? PutRecords<true>(bytes, cols, result)
+                                                    : PutRecords<false>(bytes, cols, result);
+  if (dropped > 0)
+    result.AddProblem("отброшено значений за пределами блока: " + std::to_string(dropped));
+  result.usable = table.RowCount > 0 && table.ColCount > 0;
   return result;
 }
 

@@ -36,17 +36,37 @@ struct TRect {
 // one; at the first that cannot be read parsing stops and the rest stay 0.
 TRect ParseItemRect(std::string_view item);
 
+// The largest part of a terminal table the workstation keeps: no feed stores a row or a
+// column beyond it, so a block reaching past it is cut there.
+inline constexpr int kMaxTableRows = 100000;
+inline constexpr int kMaxTableColumns = 256;
+
+// How many of a block's rows and columns, from its top-left cell, can be used; by default
+// all a block header can state.
+struct TCellLimit {
+  int Rows = 0xFFFF;
+  int Cols = 0xFFFF;
+};
+
 // XlTable block as the terminal pokes it: a table record (rows, columns), then float,
 // string, bool, error, blank, int and skip records filling cells row by row. Texts are
 // Windows-1251 and come out UTF-8.
 struct XlDecodeResult {
   TVariantTable table;
-  // Why decoding stopped early or dropped values; empty for a clean block.
-  std::vector<std::string> problems;
+  // How many problems the block had (values dropped count as one), and the first of them;
+  // a hostile block may hold millions, so only the first is put into words.
+  std::size_t problemCount = 0;
+  std::string firstProblem;
   // False when the block has no cells to deliver at all.
   bool usable = false;
+
+  void AddProblem(std::string_view text) {
+    if (problemCount++ == 0) firstProblem = text;
+  }
 };
-XlDecodeResult DecodeXlTable(std::string_view bytes);
+// Only the cells inside `limit` are kept: the table comes out at most limit.Rows x
+// limit.Cols, and values beyond are counted as dropped without being stored.
+XlDecodeResult DecodeXlTable(std::string_view bytes, TCellLimit limit = {});
 
 // Builds XlTable blocks the way the terminal writes them: the terminal emulator, the tests
 // and the benchmarks speak through it.

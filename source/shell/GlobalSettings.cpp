@@ -33,6 +33,7 @@ constexpr char kEndEvnClearing[] = "TSettings/txtEndEvnClearing";
 constexpr char kPokeAddress[] = "TSettings/txtPokeAddress";
 constexpr char kPokePort[] = "TSettings/txtPokePort";
 constexpr char kPokeToken[] = "TSettings/txtPokeToken";
+constexpr char kPokeMaxConnections[] = "TSettings/txtPokeMaxConnections";
 constexpr char kDefaultStyle[] = "TMainForm/txtDefaultStyle";
 
 // Only a stored text counts: a value the file turned into a list or bytes did not parse.
@@ -89,6 +90,9 @@ PokeServerConfig PokeServerOr(const QSettings& registry, const PokeServerConfig&
   const auto port = NumberIn(ReadText(registry, kPokePort).value_or(QString()), 1, 65535);
   if (port) config.port = static_cast<quint16>(*port);
   config.token = TextOr(registry, kPokeToken, fallback.token);
+  const auto connections =
+      NumberIn(ReadText(registry, kPokeMaxConnections).value_or(QString()), 1, kMaxPokeConnections);
+  if (connections) config.maxConnections = *connections;
   return config;
 }
 
@@ -164,6 +168,7 @@ void Write(QSettings& registry, const TGlobalSettings& v) {
   SetText(registry, kPokeAddress, v.PokeServer.address);
   SetNumber(registry, kPokePort, v.PokeServer.port);
   SetText(registry, kPokeToken, v.PokeServer.token);
+  SetNumber(registry, kPokeMaxConnections, v.PokeServer.maxConnections);
 }
 
 }  // namespace

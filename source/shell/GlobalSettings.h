@@ -19,6 +19,10 @@ struct THourMinute {
 // The items of "Способ подключения" in their order; the stored value is the item's index.
 enum class TTerminalConnectionType { Trans2Quik = 0, TextFile = 1 };
 
+// The most table service connections the settings accept: far more than any terminal
+// set-up opens, few enough that their buffers cannot exhaust the machine.
+inline constexpr int kMaxPokeConnections = 256;
+
 // Every value of the global settings window, holding what a first start shows.
 struct TGlobalSettings {
   std::string ClientName = "Ф.И.О.";

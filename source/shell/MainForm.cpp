@@ -56,13 +56,34 @@ void TMainForm::CreateCardPanel() {
 // running; the trader is told why no market data will come.
 void TMainForm::StartTableService(const std::string& programName, const PokeServerConfig& config) {
   tableMgr_ = new TTableManager(config, this);
+  tableMgr_->SetOnLog([this](const std::string& line) { LogTableService(line); });
+  if (!ConfirmOpenService(config)) return;
   try {
     tableMgr_->SetDdeName(programName);
   } catch (const DdeError& error) {
-    tableServiceFailure_ = std::string(error.what()) + "\n" + error.detail;
+    tableServiceFailure_ = std::string(error.what()) + "\n" + error.detail +
+                           "\nДанные терминала поступать не будут. Закройте программу, "
+                           "занимающую порт, и перезапустите рабочее место.";
     qWarning("%s", tableServiceFailure_.c_str());
     SetStatusPanelText(2, QString::fromStdString(error.what()));
   }
+}
+
+// A service open to the network without a token lets any machine there feed the desk
+// prices of its own: it starts so only when the trader says so.
+bool TMainForm::ConfirmOpenService(const PokeServerConfig& config) {
+  if (!IsOpenToNetwork(config)) return true;
+  const std::string where = config.address + ":" + std::to_string(config.port);
+  if (prompt_.AskYesNo("Сервер таблиц настроен на адрес " + where +
+                       " без ключа доступа: подавать данные в рабочее место сможет любая "
+                       "программа в сети. Запустить сервер таблиц так?"))
+    return true;
+  tableServiceFailure_ = std::string(kOpenServiceRefused) + ": адрес " + where +
+                         " без ключа доступа.\nДанные терминала поступать не будут. Задайте "
+                         "ключ доступа или адрес 127.0.0.1 в настройках программы и "
+                         "перезапустите рабочее место.";
+  SetStatusPanelText(2, kOpenServiceRefused);
+  return false;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -83,9 +104,17 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::ReportTableServiceFailure() {
-  prompt_.ShowMessage(tableServiceFailure_ +
-                      "\nДанные терминала поступать не будут. Закройте программу, "
-                      "занимающую порт, и перезапустите рабочее место.");
+  prompt_.ShowMessage(tableServiceFailure_);
+  LogMsg(tableServiceFailure_.substr(0, tableServiceFailure_.find('\n')));
+}
+
+// Before the message log is handed over (start-up) the lines go to the standard error.
+void TMainForm::LogTableService(const std::string& line) {
+  if (logger_ != nullptr) {
+    logger_->AddMessage(line);
+  } else {
+    qWarning("%s", line.c_str());
+  }
 }
 
 void TMainForm::ExitApplication() {

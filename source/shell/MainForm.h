@@ -32,6 +32,7 @@ class TMainForm : public QMainWindow, public CardOwner {
   static constexpr int kStatusPanelCount = 4;
   static constexpr std::size_t kLogLines = 37;
   static constexpr const char* kExitQuestion = "Вы действительно желаете завершить работу ?";
+  static constexpr const char* kOpenServiceRefused = "Сервер таблиц не запущен";
 
   // The table service starts at once under the program's name. `prompt` and `clock` must
   // outlive the window; `baseFolder` holds the instrument folders "conf" and "settings".
@@ -94,7 +95,9 @@ class TMainForm : public QMainWindow, public CardOwner {
   void CreateCardPanel();
   void CreateStatusBar();
   void StartTableService(const std::string& programName, const PokeServerConfig& config);
+  bool ConfirmOpenService(const PokeServerConfig& config);
   void ReportTableServiceFailure();
+  void LogTableService(const std::string& line);
   void FormShow();
   void CardTabCloseRequested(int index);
   void UpdateDdeCommands();

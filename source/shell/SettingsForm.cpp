@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kMinTabWidth = 115;
 constexpr char kRestartNote[] = "Изменения вступят в силу после перезапуска программы";
+constexpr char kOpenServiceWarning[] =
+    "Без ключа доступа на этом адресе подавать данные в рабочее место сможет любая программа в "
+    "сети. При запуске программа спросит, запускать ли так сервер таблиц.";
 
 struct TimeField {
   const char* objectName;
@@ -153,14 +156,32 @@ QWidget* TSettings::CreateTerminalTab() {
   txtPokePort_->setObjectName("txtPokePort");
   txtPokePort_->setRange(1, 65535);
   txtPokeToken_ = NewLineEdit("txtPokeToken");
+  txtPokeMaxConnections_ = new QSpinBox;
+  txtPokeMaxConnections_->setObjectName("txtPokeMaxConnections");
+  txtPokeMaxConnections_->setRange(1, kMaxPokeConnections);
   form->addRow("Адрес сервера таблиц", txtPokeAddress_);
   form->addRow("Порт сервера таблиц", txtPokePort_);
   form->addRow("Ключ доступа", txtPokeToken_);
+  form->addRow("Предел подключений", txtPokeMaxConnections_);
   // The table service opens its port once, at start.
-  txtPokeAddress_->setToolTip(kRestartNote);
-  txtPokePort_->setToolTip(kRestartNote);
-  txtPokeToken_->setToolTip(kRestartNote);
+  for (QWidget* field : std::initializer_list<QWidget*>{txtPokeAddress_, txtPokePort_,
+                                                        txtPokeToken_, txtPokeMaxConnections_})
+    field->setToolTip(kRestartNote);
+  lblPokeWarning_ = new QLabel(kOpenServiceWarning);
+  lblPokeWarning_->setObjectName("lblPokeWarning");
+  lblPokeWarning_->setWordWrap(true);
+  lblPokeWarning_->setStyleSheet("color: red");
+  form->addRow(lblPokeWarning_);
+  connect(txtPokeAddress_, &QLineEdit::textChanged, this, &TSettings::UpdatePokeWarning);
+  connect(txtPokeToken_, &QLineEdit::textChanged, this, &TSettings::UpdatePokeWarning);
   return page;
+}
+
+void TSettings::UpdatePokeWarning() {
+  PokeServerConfig config;
+  config.address = txtPokeAddress_->text().toStdString();
+  config.token = txtPokeToken_->text().toStdString();
+  lblPokeWarning_->setVisible(IsOpenToNetwork(config));
 }
 
 QWidget* TSettings::CreateTerminalFolderRow() {
@@ -228,6 +249,8 @@ void TSettings::ShowValues(const TGlobalSettings& values) {
   txtPokeAddress_->setText(Q(values.PokeServer.address));
   txtPokePort_->setValue(values.PokeServer.port);
   txtPokeToken_->setText(Q(values.PokeServer.token));
+  txtPokeMaxConnections_->setValue(values.PokeServer.maxConnections);
+  UpdatePokeWarning();
   for (std::size_t i = 0; i < timeEdits_.size(); ++i) {
     const THourMinute time = values.*kTimeFields[i].value;
     timeEdits_[i]->setTime(QTime(time.Hour, time.Minute));
@@ -248,6 +271,7 @@ TGlobalSettings TSettings::EditedValues() const {
   values.PokeServer.address = txtPokeAddress_->text().toStdString();
   values.PokeServer.port = static_cast<quint16>(txtPokePort_->value());
   values.PokeServer.token = txtPokeToken_->text().toStdString();
+  values.PokeServer.maxConnections = txtPokeMaxConnections_->value();
   for (std::size_t i = 0; i < timeEdits_.size(); ++i) {
     const QTime time = timeEdits_[i]->time();
     values.*kTimeFields[i].value = {time.hour(), time.minute()};

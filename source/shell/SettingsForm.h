@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -41,6 +42,7 @@ class TSettings : public QDialog {
   TGlobalSettings EditedValues() const;
   void ChooseTerminalFolder();
   void GridStylesDblClick(int row);
+  void UpdatePokeWarning();
 
   TGlobalSettingsStore& settings_;
   Prompt& prompt_;
@@ -56,6 +58,8 @@ class TSettings : public QDialog {
   QLineEdit* txtPokeAddress_ = nullptr;
   QSpinBox* txtPokePort_ = nullptr;
   QLineEdit* txtPokeToken_ = nullptr;
+  QSpinBox* txtPokeMaxConnections_ = nullptr;
+  QLabel* lblPokeWarning_ = nullptr;
   std::array<QTimeEdit*, kTimeFieldCount> timeEdits_{};
   QTableWidget* gridStyles_ = nullptr;
 };

@@ -271,6 +271,7 @@ class TStrategyItem : public PortfolioHost,
   std::unique_ptr<TStrategyManager> StrategyManager;
   std::unique_ptr<TOptionDescDdeFeed> OptionDescDdeFeed;
   std::unique_ptr<TCandleDdeFeed> CandleDdeFeed;
+  std::vector<std::string> FDdeTables;  // the topics this card holds at the table manager
   std::unique_ptr<TMarketManager> FMarketManager;
   TStrategyTreeController* FStrategyTreeController = nullptr;  // the window's
   std::function<void()> FViewChanged;

@@ -55,18 +55,22 @@ void TStrategyItem::StartDde() {
   }
 }
 
-// Another card of the same workbook keeps the topic; this card then gets no blocks of it.
+// Another card of the same workbook keeps the topic; this card then gets no blocks of it,
+// and never removes it: only the tables it holds are its own to give back.
 void TStrategyItem::Subscribe(const std::string& topic, TTableChangeEvent handler) {
-  if (owner_.GetTableManager().AddTable(topic, std::move(handler)) < 0)
+  if (owner_.GetTableManager().AddTable(topic, std::move(handler)) < 0) {
     LogMsg(kDataLoader, "Таблица \"" + topic + "\" уже подписана другой карточкой");
+    return;
+  }
+  FDdeTables.push_back(topic);
 }
 
 void TStrategyItem::StopDde() {
   if (!FDdeStarted) return;
   FDdeStarted = false;
-  if (OptionDescDdeFeed) owner_.GetTableManager().DelTable(OptionDescDdeFeed->GetTableName());
+  for (const std::string& topic : FDdeTables) owner_.GetTableManager().DelTable(topic);
+  FDdeTables.clear();
   OptionDescDdeFeed.reset();
-  if (CandleDdeFeed) owner_.GetTableManager().DelTable(CandleDdeFeed->GetTableName());
   CandleDdeFeed.reset();
   // Without intake no data is awaited, so none is missing.
   FView.DataStreamLost = false;

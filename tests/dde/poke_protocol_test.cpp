@@ -70,5 +70,18 @@ TEST(ParsePoke, CutsLongNamesAndRefusesCountsPastTheBody) {
   EXPECT_FALSE(ParseStatus("abc"));
 }
 
+TEST(ParseWanted, ReadsBackTheTopicAndRefusesAnythingElse) {
+  FrameReader reader;
+  reader.Feed(EncodeWanted(std::string(300, 't')) + EncodeWanted("[Book]Desc_1"));
+  FrameView f;
+  ASSERT_EQ(reader.Next(f), FrameReader::State::Frame);
+  EXPECT_EQ(f.kind, kWanted);
+  EXPECT_EQ(ParseWanted(f.body), std::string(kMaxName, 't'));
+  ASSERT_EQ(reader.Next(f), FrameReader::State::Frame);
+  EXPECT_EQ(ParseWanted(f.body), "[Book]Desc_1");
+  EXPECT_FALSE(ParseWanted(std::string("\x05\x00ab", 4)));
+  EXPECT_FALSE(ParseWanted(std::string("\x01\x00ab", 4)));  // more than the topic
+}
+
 }  // namespace
 }  // namespace varnelle::poke

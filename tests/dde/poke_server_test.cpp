@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <cstring>
 
 #include "PokeClient.h"
 #include "TableManager.h"
@@ -20,7 +22,7 @@ const std::string kBoard = "[Книга1]Desc_1";
 // and the log.
 class PokeServerTest : public ::testing::Test {
  protected:
-  explicit PokeServerTest(std::string token = "") : manager_(Config(token)) {
+  explicit PokeServerTest(PokeServerConfig config = Config("")) : manager_(std::move(config)) {
     manager_.SetOnLog([this](const std::string& line) { log_.push_back(line); });
     manager_.SetDdeName("Varnelle");
     manager_.AddTable(kBoard, [this](const std::string& topic, const TVariantTable& cells,
@@ -67,6 +69,12 @@ class PokeServerTest : public ::testing::Test {
     ASSERT_EQ(client.ReadStatus(), poke::kPokeAcknowledged);
     ASSERT_TRUE(WaitFor([&] { return !delivered_.empty() && delivered_.back() == marker; }));
     delivered_.pop_back();
+  }
+
+  bool LogSays(const std::string& text) const {
+    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
   }
 
   TTableManager manager_;
@@ -122,7 +130,7 @@ TEST_F(PokeServerTest, HelloForAnotherServiceIsRefusedAndClosed) {
 
 class PokeServerWithTokenTest : public PokeServerTest {
  protected:
-  PokeServerWithTokenTest() : PokeServerTest("s3cret") {}
+  PokeServerWithTokenTest() : PokeServerTest(Config("s3cret")) {}
 };
 
 TEST_F(PokeServerWithTokenTest, OnlyTheRightTokenGetsIn) {
@@ -220,6 +228,178 @@ TEST_F(PokeServerTest, SubscriberFailureIsLoggedAndTheServiceGoesOn) {
   client->Send(Poke(kBoard, "R1C1:R1C2", 7));
   EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
   EXPECT_TRUE(WaitFor([&] { return delivered_.size() == 1; }));
+}
+
+TEST_F(PokeServerTest, ATableGainingASubscriberIsAskedOfTheTerminalsLetIn) {
+  auto greeted = Greeted();
+  PokeClient stranger(Port());
+  ASSERT_TRUE(WaitFor([&] { return manager_.Server()->ConnectionCount() == 2; }));
+  EXPECT_GE(manager_.AddTable("[Книга1]CandleSeries", {}), 0);
+  EXPECT_LT(manager_.AddTable("[КНИГА1]candleseries", {}), 0);  // held: nothing asked
+  const auto frame = greeted->ReadFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->first, poke::kWanted);
+  EXPECT_EQ(Cp1251ToUtf8(*poke::ParseWanted(frame->second)), "[Книга1]CandleSeries");
+  // Nothing more for the greeted side, and nothing for one that never said HELLO.
+  greeted->Send(poke::EncodeFrame(poke::kPing, ""));
+  std::uint8_t kind = 0;
+  EXPECT_EQ(greeted->ReadStatus(&kind), 0);
+  EXPECT_EQ(kind, poke::kPingReply);
+  EXPECT_FALSE(stranger.ReadFrame(200));
+}
+
+TEST_F(PokeServerTest, ABlockFullOfBadRecordsIsOneLogLineWithTheCount) {
+  XlTableWriter block(1, 2);
+  block.Float(4);
+  for (int i = 0; i < 200000; ++i) block.Raw(0x77, "");
+  block.String("RI130000BF4");
+  auto client = Greeted();
+  client->Send(poke::EncodePoke(Utf8ToCp1251(kBoard), "R1C1:R1C2", block.Bytes()));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  DeliverMarker(*client);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("ошибок в блоке: 200000, первая: пропущена запись неизвестного типа 119"),
+            std::string::npos)
+      << log_[0];
+  // What the block did carry still arrives.
+  EXPECT_EQ(delivered_, std::vector<std::string>{kBoard + " 0,0-1,0 4.000000"});
+}
+
+TEST_F(PokeServerTest, OnlyTheCellsTheBlocksAddressCoversAreDecoded) {
+  int rows = 0;
+  int cols = 0;
+  manager_.AddTable("[Книга1]CandleSeries",
+                    [&](const std::string&, const TVariantTable& cells, const TRect&) {
+                      rows = cells.RowCount;
+                      cols = cells.ColCount;
+                    });
+  // The header promises 2000 x 1000 cells and fills 300 000; the address covers 2 x 3.
+  const std::vector<std::string> values(300000, "");
+  const std::string wide = XlTableWriter(2000, 1000).Strings(values).Bytes();
+  auto client = Greeted();
+  client->Send(poke::EncodePoke(Utf8ToCp1251("[Книга1]CandleSeries"), "R2C1:R3C3", wide));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  DeliverMarker(*client);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(cols, 3);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("отброшено значений за пределами блока: 299994"), std::string::npos)
+      << log_[0];
+}
+
+TEST_F(PokeServerTest, BeforeHelloOnlyASmallFrameIsTaken) {
+  const struct {
+    const char* name;
+    std::uint32_t length;
+    bool accepted;
+  } cases[] = {{"a HELLO-sized frame", poke::kMaxHelloFrame, true},
+               {"a frame over the limit", poke::kMaxHelloFrame + 1, false},
+               {"a block-sized frame", 16u << 20, false}};
+  for (const auto& c : cases) {
+    log_.clear();
+    PokeClient client(Port());
+    // Only the length and kind: the rest would follow if the service waited for it.
+    std::string start(4, '\0');
+    std::memcpy(start.data(), &c.length, 4);
+    client.Send(start + static_cast<char>(poke::kHello));
+    EXPECT_EQ(client.ClosedByServer(c.accepted ? 300 : 10000), !c.accepted) << c.name;
+    EXPECT_EQ(LogSays("до приветствия"), !c.accepted) << c.name;
+  }
+  // A greeted client may send a block far larger than that.
+  auto client = Greeted();
+  client->Send(
+      poke::EncodePoke(Utf8ToCp1251(kBoard), "R1C1:R1C2",
+                       XlTableWriter(1, 2).Float(3).String(std::string(8000, 'x')).Bytes()));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+}
+
+PokeServerConfig Limited(int idleMs, int maxConnections, int refusalLogMs = 60000) {
+  PokeServerConfig config;
+  config.port = 0;
+  config.idleTimeoutMs = idleMs;
+  config.maxConnections = maxConnections;
+  config.refusalLogMs = refusalLogMs;
+  return config;
+}
+
+class PokeServerIdleTest : public PokeServerTest {
+ protected:
+  PokeServerIdleTest() : PokeServerTest(Limited(300, 16)) {}
+};
+
+TEST_F(PokeServerIdleTest, AConnectionThatOwesAFrameIsClosedAfterTheIdleTime) {
+  const std::string frame = Poke(kBoard, "R1C1:R1C2", 1);
+  PokeClient silent(Port());
+  PokeClient unfinishedHello(Port());
+  unfinishedHello.Send(poke::EncodeHello("Varnelle", "").substr(0, 6));
+  auto unfinishedPoke = Greeted();
+  unfinishedPoke->Send(frame.substr(0, 9));
+  for (PokeClient* client : {&silent, &unfinishedHello, unfinishedPoke.get()})
+    EXPECT_TRUE(client->ClosedByServer(5000));
+  EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                          [](const std::string& line) {
+                            return line.find("нет приветствия за 0,3 с") != std::string::npos;
+                          }),
+            2);
+  EXPECT_TRUE(LogSays("кадр не дослан за 0,3 с"));
+}
+
+TEST_F(PokeServerIdleTest, ATerminalIdleBetweenFramesKeepsItsConnection) {
+  auto client = Greeted();
+  client->Send(Poke(kBoard, "R1C1:R1C2", 1));
+  EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  // Sending a frame slowly is not idleness either, as long as each frame ends in time.
+  const std::string frame = Poke(kBoard, "R2C1:R2C2", 2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(client->ClosedByServer(200));
+    client->Send(frame.substr(0, 5));
+    EXPECT_FALSE(client->ClosedByServer(100));
+    client->Send(frame.substr(5));
+    EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
+  }
+  EXPECT_FALSE(client->ClosedByServer(600));
+  client->Send(poke::EncodeFrame(poke::kPing, ""));
+  EXPECT_EQ(client->ReadStatus(), 0);
+  EXPECT_TRUE(log_.empty()) << log_[0];
+}
+
+class PokeServerLimitTest : public PokeServerTest {
+ protected:
+  PokeServerLimitTest() : PokeServerTest(Limited(10000, 2, 400)) {}
+};
+
+TEST_F(PokeServerLimitTest, ConnectionsBeyondTheLimitAreRefusedAndLoggedOncePerInterval) {
+  auto first = Greeted();
+  auto second = Greeted();
+  std::vector<std::unique_ptr<PokeClient>> refused;
+  for (int i = 0; i < 3; ++i) {
+    refused.push_back(std::make_unique<PokeClient>(Port()));
+    EXPECT_TRUE(refused.back()->ClosedByServer()) << i;
+  }
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("отказано в подключении, открыто соединений: 2 из 2"), std::string::npos)
+      << log_[0];
+  // Once the interval is over the next refusal is logged, counting those refused meanwhile.
+  int late = 0;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        PokeClient client(Port());
+        late += client.ClosedByServer();
+        return log_.size() > 1;
+      },
+      5000));
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_NE(log_[1].find("(отказов: " + std::to_string(2 + late) + ")"), std::string::npos)
+      << log_[1];
+  // The ones let in go on, and a place given back is taken again.
+  first->Send(Poke(kBoard, "R1C1:R1C2", 1));
+  EXPECT_EQ(first->ReadStatus(), poke::kPokeAcknowledged);
+  second->Close();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    PokeClient next(Port());
+    next.Send(poke::EncodeHello("Varnelle", ""));
+    return next.ReadStatus(nullptr, 1000) == poke::kHelloAccepted;
+  }));
 }
 
 TEST(PokeServerStart, PortInUseRaisesTheServiceErrorWithTheReason) {

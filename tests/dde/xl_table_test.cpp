@@ -42,7 +42,7 @@ TEST(DecodeXlTable, FillsCellsRowByRowFromFloatAndStringRecords) {
       XlTableWriter(2, 3).Floats({1.5, 2, -3.25}).Strings({"RI130000BF4", "", "Страйк"}).Bytes();
   const XlDecodeResult r = DecodeXlTable(bytes);
   ASSERT_TRUE(r.usable);
-  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(r.problemCount, 0u) << r.firstProblem;
   EXPECT_EQ(r.table.RowCount, 2);
   EXPECT_EQ(r.table.ColCount, 3);
   EXPECT_EQ(Texts(r.table), (std::vector<std::string>{"d:1.500000", "d:2.000000", "d:-3.250000",
@@ -68,7 +68,7 @@ TEST(DecodeXlTable, OtherRecordTypesKeepLaterValuesInTheirCells) {
   for (int i = 0; i < 8; ++i) cells.push_back(TextOf(r.table.Cell(i / 4, i % 4)));
   EXPECT_EQ(cells, (std::vector<std::string>{"d:1.000000", "-", "d:1.000000", "-", "-",
                                              "d:-7.000000", "s:last", "-"}));
-  EXPECT_EQ(r.problems.size(), 1u);  // the unknown record is reported
+  EXPECT_EQ(r.problemCount, 1u);  // the unknown record is reported
 }
 
 std::string Header(std::uint16_t rows, std::uint16_t cols) {
@@ -101,7 +101,8 @@ TEST(DecodeXlTable, BrokenBlocksNeverReachOutsideTheBuffer) {
   for (const auto& c : cases) {
     const XlDecodeResult r = DecodeXlTable(c.bytes);
     EXPECT_EQ(r.usable, c.usable) << c.name;
-    EXPECT_FALSE(r.problems.empty()) << c.name;
+    EXPECT_GT(r.problemCount, 0u) << c.name;
+    EXPECT_FALSE(r.firstProblem.empty()) << c.name;
     std::size_t filled = 0;
     for (const Variant& v : r.table.Cells) filled += !std::holds_alternative<std::monostate>(v);
     EXPECT_EQ(filled, c.filled) << c.name;
@@ -110,10 +111,54 @@ TEST(DecodeXlTable, BrokenBlocksNeverReachOutsideTheBuffer) {
   }
 }
 
+TEST(DecodeXlTable, EveryProblemIsCountedAndOnlyTheFirstPutIntoWords) {
+  XlTableWriter block(1, 2);
+  block.Float(1);
+  for (int i = 0; i < 50000; ++i) block.Raw(static_cast<std::uint16_t>(0x40 + i % 3), "");
+  block.Floats({2, 3});  // one more value than the block has cells
+  const XlDecodeResult r = DecodeXlTable(block.Bytes());
+  ASSERT_TRUE(r.usable);
+  EXPECT_EQ(r.problemCount, 50001u);
+  EXPECT_EQ(r.firstProblem, "пропущена запись неизвестного типа 64");
+  EXPECT_EQ(Texts(r.table), (std::vector<std::string>{"d:1.000000", "d:2.000000"}));
+}
+
+TEST(DecodeXlTable, OnlyTheCellsInsideTheLimitAreKept) {
+  // A 3 x 4 block, values 0..11 row by row, of which the top-left 2 x 3 can be used.
+  std::vector<double> values(12);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"floats", XlTableWriter(3, 4).Floats(values).Bytes()},
+      {"texts", XlTableWriter(3, 4)
+                    .Strings({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"})
+                    .Bytes()},
+  };
+  for (const auto& c : cases) {
+    const XlDecodeResult r = DecodeXlTable(c.bytes, {.Rows = 2, .Cols = 3});
+    ASSERT_TRUE(r.usable) << c.name;
+    EXPECT_EQ(r.table.RowCount, 2) << c.name;
+    EXPECT_EQ(r.table.ColCount, 3) << c.name;
+    std::vector<std::string> kept;
+    for (const Variant& v : r.table.Cells)
+      kept.push_back(std::holds_alternative<double>(v)
+                         ? std::to_string(static_cast<int>(std::get<double>(v)))
+                         : std::get<std::string>(v));
+    EXPECT_EQ(kept, (std::vector<std::string>{"0", "1", "2", "4", "5", "6"})) << c.name;
+    EXPECT_EQ(r.problemCount, 1u) << c.name;
+    EXPECT_EQ(r.firstProblem, "отброшено значений за пределами блока: 6") << c.name;
+  }
+  const XlDecodeResult none = DecodeXlTable(cases[0].bytes, {.Rows = 0, .Cols = 3});
+  EXPECT_FALSE(none.usable);
+  EXPECT_TRUE(none.table.Cells.empty());
+}
+
 TEST(DecodeXlTable, FewerValuesThanCellsLeaveTheRestEmpty) {
   const XlDecodeResult r = DecodeXlTable(XlTableWriter(2, 2).Float(9).Bytes());
   ASSERT_TRUE(r.usable);
-  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(r.problemCount, 0u) << r.firstProblem;
   EXPECT_EQ(TextOf(r.table.Cell(0, 0)), "d:9.000000");
   for (int i = 1; i < 4; ++i) EXPECT_EQ(TextOf(r.table.Cell(i / 2, i % 2)), "-") << i;
 }
@@ -125,7 +170,7 @@ TEST(XlTableWriter, SplitsLongRunsIntoRecordsTheDecoderReadsBack) {
   const auto bytes = XlTableWriter(1, 10300).Floats(values).Strings(texts).Bytes();
   const XlDecodeResult r = DecodeXlTable(bytes);
   ASSERT_TRUE(r.usable);
-  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(r.problemCount, 0u) << r.firstProblem;
   EXPECT_EQ(std::get<double>(r.table.Cell(0, 9999)), 9999);
   EXPECT_EQ(std::get<std::string>(r.table.Cell(0, 10299)), std::string(250, 'x'));
 }

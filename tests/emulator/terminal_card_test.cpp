@@ -105,5 +105,30 @@ TEST_F(TerminalCardTest, ANewMinuteShiftsTheCandlesAndChangedLinesAreRewrittenIn
   for (int r = 1; r < board.RowCount(); ++r) EXPECT_EQ(board.Cell(16, r), codes[r - 1]);
 }
 
+// "Закрыть все" and "Открыть все" while the terminal exports: the card opened again starts
+// with empty tables, and the terminal, which sends only what changes, is asked for them
+// whole, so the card does not wait for the next minute's candle table.
+TEST_F(TerminalCardTest, ACardOpenedAgainGetsTheWholeTablesWithoutWaitingForANewMinute) {
+  StringGrid* candles = &card->GridCandleSeries();
+  ASSERT_TRUE(RunUntil([&] { return candles->RowCount() > 100; }));
+  card->Close();
+  for (int i = 1; i <= 3; ++i) terminal->Step(kNow + std::chrono::seconds(i), 1);
+  ASSERT_TRUE(RunUntil([&] { return terminal->Client().Outstanding() == 0; }));
+
+  card = std::make_unique<TStrategyItem>(owner);
+  Open();
+  candles = &card->GridCandleSeries();
+  const StringGrid& board = card->GridOptionDesk();
+  EXPECT_TRUE(RunUntil([&] { return candles->RowCount() > 100; }));
+  EXPECT_EQ(candles->Cell(2, 1), "124400");
+  EXPECT_EQ(board.RowCount(), BoardLines() + 1);
+  // Changes of the same minute now land on a whole table.
+  const DateTime later = kNow + std::chrono::seconds(10);
+  owner.clock.Set(later);
+  terminal->Step(later, 30);
+  ASSERT_TRUE(RunUntil([&] { return card->DtCandlesDde() == later; }));
+  EXPECT_FALSE(LogHas("Ошибка при получении и обработке данных"));
+}
+
 }  // namespace
 }  // namespace varnelle::card_test

@@ -18,6 +18,7 @@
 #include "Application.h"
 #include "InstrumentManager.h"
 #include "MainForm.h"
+#include "PokeClient.h"
 #include "ScriptedPrompt.h"
 #include "StrategyItem.h"
 #include "TableManager.h"
@@ -359,6 +360,51 @@ TEST_F(MainFormTest, ErrorsNothingHandledGoToTheMessageLog) {
   ASSERT_TRUE(logged);
   EXPECT_EQ(ws_.logger.Log().Lines()[0],
             "15.05.2034 12:44:30: Системный монитор: 'abc' - неверное число");
+}
+
+// A service on every interface without a token: the trader is asked, and it starts only
+// when he says so.
+TEST(MainFormStart, AServiceOpenToTheNetworkWithoutATokenStartsOnlyWhenConfirmed) {
+  for (const bool confirmed : {false, true}) {
+    PokeServerConfig config;
+    config.address = "0.0.0.0";
+    config.port = 0;
+    test_support::ScriptedPrompt prompt;
+    prompt.answers = {confirmed};
+    ManualClock clock;
+    TMainForm form("/opt/varnelle/Varnelle", config, prompt, clock, "/nonexistent");
+    ASSERT_EQ(prompt.asked.size(), 1u) << confirmed;
+    EXPECT_NE(prompt.asked[0].find("0.0.0.0:0 без ключа доступа"), std::string::npos)
+        << prompt.asked[0];
+    EXPECT_EQ(form.TableMgr()->Server() != nullptr, confirmed);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.shown.size(), confirmed ? 0u : 1u);
+    EXPECT_EQ(form.findChild<QLabel*>("StatusPanel2")->text().toStdString(),
+              confirmed ? "" : TMainForm::kOpenServiceRefused);
+  }
+  // With a token, or on the loopback address, nothing is asked.
+  for (const auto& [address, token] :
+       {std::pair{"0.0.0.0", "s3cret"}, std::pair{"127.0.0.1", ""}}) {
+    PokeServerConfig config;
+    config.address = address;
+    config.token = token;
+    config.port = 0;
+    test_support::ScriptedPrompt prompt;
+    ManualClock clock;
+    TMainForm form("/opt/varnelle/Varnelle", config, prompt, clock, "/nonexistent");
+    EXPECT_TRUE(prompt.asked.empty()) << address;
+    EXPECT_NE(form.TableMgr()->Server(), nullptr) << address;
+  }
+}
+
+TEST_F(MainFormTest, TheTableServicesLinesReachTheMessageLog) {
+  test_support::PokeClient client(form_.TableMgr()->Server()->ServerPort());
+  client.Send(poke::EncodeFrame(0x42, "x"));
+  EXPECT_TRUE(client.ClosedByServer());
+  ASSERT_FALSE(ws_.logger.Log().Lines().empty());
+  EXPECT_NE(ws_.logger.Log().Lines()[0].find("Сервер данных: 127.0.0.1:"), std::string::npos)
+      << ws_.logger.Log().Lines()[0];
 }
 
 }  // namespace

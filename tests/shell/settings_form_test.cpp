@@ -126,6 +126,7 @@ TEST_F(SettingsFormTest, FourTabsCarryTheirCaptionsAndControls) {
       {1, "txtPokeAddress", QStringLiteral("Адрес сервера таблиц")},
       {1, "txtPokePort", QStringLiteral("Порт сервера таблиц")},
       {1, "txtPokeToken", QStringLiteral("Ключ доступа")},
+      {1, "txtPokeMaxConnections", QStringLiteral("Предел подключений")},
       {2, "txtStartSession", QStringLiteral("Начало торгов")},
       {2, "txtEndSession", QStringLiteral("Окончание торгов")},
       {2, "txtStartDayClearing", QStringLiteral("Дневной перерыв, начало")},
@@ -162,6 +163,35 @@ TEST_F(SettingsFormTest, FirstStartShowsTheDefaults) {
   EXPECT_EQ(Control<QTimeEdit>(form_, "txtEndDayClearing").text(), "14:03");
   EXPECT_EQ(Control<QLineEdit>(form_, "txtPokeAddress").text(), "127.0.0.1");
   EXPECT_EQ(Control<QSpinBox>(form_, "txtPokePort").value(), 18700);
+  EXPECT_EQ(Control<QSpinBox>(form_, "txtPokeMaxConnections").value(), 16);
+  EXPECT_TRUE(Control<QLabel>(form_, "lblPokeWarning").isHidden());
+}
+
+// The warning follows the fields as the trader types, before anything is stored.
+TEST_F(SettingsFormTest, AnAddressOpenToTheNetworkWithoutATokenIsWarnedOf) {
+  form_.show();
+  auto& address = Control<QLineEdit>(form_, "txtPokeAddress");
+  auto& token = Control<QLineEdit>(form_, "txtPokeToken");
+  const auto& warning = Control<QLabel>(form_, "lblPokeWarning");
+  const struct {
+    const char* address;
+    const char* token;
+    bool warned;
+  } cases[] = {{"127.0.0.1", "", false},     {"::1", "", false},         {"127.0.0.5", "", false},
+               {"0.0.0.0", "", true},        {"192.168.1.20", "", true}, {"::", "", true},
+               {"0.0.0.0", "s3cret", false}, {"192.168.", "", false}};
+  for (const auto& c : cases) {
+    address.setText(c.address);
+    token.setText(c.token);
+    EXPECT_EQ(!warning.isHidden(), c.warned) << c.address << " / " << c.token;
+  }
+  EXPECT_NE(warning.text().indexOf(QStringLiteral("любая программа в сети")), -1);
+}
+
+TEST_F(SettingsFormTest, TheConnectionLimitIsStoredForTheNextStart) {
+  Control<QSpinBox>(form_, "txtPokeMaxConnections").setValue(4);
+  form_.accept();
+  EXPECT_EQ(program_.Open().GetPokeServerConfig().maxConnections, 4);
 }
 
 TEST_F(SettingsFormTest, FolderButtonAsksFromTheFolderShownAndKeepsItOnCancel) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "PokeProtocol.h"
 
@@ -63,6 +64,16 @@ class PokeClient {
     }
     if (kind != nullptr) *kind = frame.kind;
     return poke::ParseStatus(frame.body);
+  }
+
+  // The next frame of any kind, or nothing when the server closed or said nothing.
+  std::optional<std::pair<std::uint8_t, std::string>> ReadFrame(int waitMs = 10000) {
+    QDeadlineTimer deadline(waitMs);
+    poke::FrameView frame;
+    while (reader_.Next(frame) != poke::FrameReader::State::Frame) {
+      if (deadline.hasExpired() || !Receive()) return std::nullopt;
+    }
+    return std::pair{frame.kind, std::string(frame.body)};
   }
 
   // True when the server closed the connection, seen within the wait.

@@ -48,6 +48,27 @@ TEST_F(CardTest, AWorkbookSubscribesBoardAndCandlesUntilClose) {
   EXPECT_EQ(owner.tables.PokeDecision(kCandleTopic), paReject);
 }
 
+TEST_F(CardTest, ASecondCardOnTheSameWorkbookLeavesTheFirstCardsTablesWhenItCloses) {
+  Open();
+  TStrategyItem second(owner);
+  second.Init("RTS2", folder.File("RTS.ini"));
+  const EventLog& log = second.GetEventLog();
+  int refused = 0;
+  for (int r = 0; r < log.rowCount(); ++r)
+    refused += log.EventMessage(r).find("уже подписана другой карточкой") != std::string_view::npos;
+  EXPECT_EQ(refused, 2);
+  second.Close();
+  EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paAccept);
+  EXPECT_EQ(owner.tables.PokeDecision(kCandleTopic), paAccept);
+  // The first card still takes its blocks.
+  owner.clock.Set(kNow + std::chrono::seconds(20));
+  Deliver(owner.tables, kCandleTopic,
+          {Candle(0, 0, 0), Candle(20340515, 124400, 101000), Candle(20340515, 124300, 100900)});
+  EXPECT_EQ(card->DtCandlesDde(), kNow + std::chrono::seconds(20));
+  card->Close();
+  EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paReject);
+}
+
 TEST_F(CardTest, WithoutAWorkingDirectoryTheCardNeverRefreshes) {
   Open({.workingDir = false});
   Deliver(owner.tables, kBoardTopic, Board());

@@ -20,6 +20,7 @@ Terminal::Terminal(const std::vector<InstrumentConfig>& instruments, std::uint64
     markets_.push_back(std::move(m));
   }
   client_.SetOnReady([this] { SendAll(); });
+  client_.SetOnWanted([this](const std::string& topic) { SendWhole(topic); });
 }
 
 void Terminal::Start(DateTime now) {
@@ -43,6 +44,12 @@ void Terminal::Step(DateTime now, double seconds) {
 void Terminal::SendAll() {
   for (Market& m : markets_) client_.Send(m.tables->Full());
   FloodMore();
+}
+
+// As the terminal does when its export of a table starts.
+void Terminal::SendWhole(const std::string& topic) {
+  for (Market& m : markets_)
+    if (const auto block = m.tables->Whole(topic)) client_.Send({*block});
 }
 
 void Terminal::Flood(std::size_t window) {

@@ -31,6 +31,7 @@ class Terminal {
     std::unique_ptr<TerminalTables> tables;
   };
   void SendAll();
+  void SendWhole(const std::string& topic);
   void FloodMore();
 
   std::vector<Market> markets_;

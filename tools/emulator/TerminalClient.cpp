@@ -65,6 +65,11 @@ void TerminalClient::Reply(const poke::FrameView& frame) {
     if (onReady_) onReady_();
     return;
   }
+  if (frame.kind == poke::kWanted) {
+    const auto topic = poke::ParseWanted(frame.body);
+    if (topic && onWanted_) onWanted_(Cp1251ToUtf8(*topic));
+    return;
+  }
   if (frame.kind != poke::kPokeReply || pending_.empty()) return;
   const std::string topic = pending_.front();
   pending_.pop_front();

@@ -44,6 +44,10 @@ class TerminalClient : public QObject {
   // After each accepted HELLO, and after each poke reply.
   void SetOnReady(std::function<void()> handler) { onReady_ = std::move(handler); }
   void SetOnReply(std::function<void()> handler) { onReply_ = std::move(handler); }
+  // When the workstation asks for a table whole (it has just gained a subscriber).
+  void SetOnWanted(std::function<void(const std::string& topic)> handler) {
+    onWanted_ = std::move(handler);
+  }
   const std::map<std::string, TopicCounts>& Counts() const { return counts_; }
   std::vector<std::string> StatusLines() const;
 
@@ -65,6 +69,7 @@ class TerminalClient : public QObject {
   std::map<std::string, bool> refusedLogged_;
   std::function<void()> onReady_;
   std::function<void()> onReply_;
+  std::function<void(const std::string&)> onWanted_;
 };
 
 }  // namespace varnelle::emulator

@@ -1,5 +1,7 @@
 #include "TerminalTables.h"
 
+#include <QString>
+
 #include "XlTable.h"
 
 namespace varnelle::emulator {
@@ -74,6 +76,22 @@ Block TerminalTables::BoardLineBlock(std::size_t index) const {
   WriteLine(w, model_.Board().at(index));
   const int row = static_cast<int>(index) + 1;
   return {TopicOf(model_.Config().workbook, "Desc_1"), ItemOf(row, row, kBoardColumns), w.Bytes()};
+}
+
+std::optional<Block> TerminalTables::Whole(const std::string& topic) {
+  const auto is = [&](const std::string& table) {
+    return QString::fromStdString(TopicOf(model_.Config().workbook, table))
+               .compare(QString::fromStdString(topic), Qt::CaseInsensitive) == 0;
+  };
+  if (is("Desc_1")) {
+    sent_ = model_.Board();  // every line goes out now
+    return Board();
+  }
+  if (is("CandleSeries")) return Candles(model_.Candles().size());
+  if (is("FortsPosition")) return Positions();
+  if (is("OrderList")) return Empty("OrderList", kOrderTitles);
+  if (is("TransanctionList")) return Empty("TransanctionList", kTradeTitles);
+  return std::nullopt;
 }
 
 Block TerminalTables::Board() const {

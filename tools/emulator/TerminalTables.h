@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class TerminalTables {
   TerminalTables(const MarketModel& model, std::vector<ClientPosition> positions);
 
   std::vector<Block> Full();
+  // The whole table of one topic (letter case aside); nothing when it is not ours.
+  std::optional<Block> Whole(const std::string& topic);
   // After a step of the model: the changed board lines, the candle table's row 1 (the whole
   // table when a candle opened) and, with a new candle, the positions.
   std::vector<Block> Changes(bool newCandle);
