@@ -13,12 +13,6 @@ namespace {
 
 const std::string kLogSource = "Загрузчик данных";
 
-std::string CellText(const Variant& cell) {
-  if (const auto* x = std::get_if<double>(&cell)) return FormatGeneral(*x);
-  if (const auto* text = std::get_if<std::string>(&cell)) return *text;
-  return {};
-}
-
 bool IsDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }

@@ -10,17 +10,6 @@
 // The feed's minute work: the day's candles in the three archive files.
 namespace varnelle {
 
-namespace {
-
-// Shortest text with "." as the decimal mark, as the archive readers expect.
-std::string DecimalText(double value) {
-  std::string text = FormatGeneral(value);
-  std::replace(text.begin(), text.end(), kDecimalSeparator, '.');
-  return text;
-}
-
-}  // namespace
-
 void TCandleDdeFeed::TimerMainTimer() {
   if (!FDdeInit || host_ == nullptr) return;
   try {
@@ -80,7 +69,7 @@ void TCandleDdeFeed::ArchiveRow(int row, const std::string& prefix, ArchiveLines
 // An empty cell, or a column the table does not have, stays empty.
 std::string TCandleDdeFeed::ArchiveNumber(int col, int row) const {
   const std::string& text = DdeBuffer.Cell(col, row);
-  return text.empty() ? text : DecimalText(StringToFloat(text));
+  return text.empty() ? text : FormatArchiveNumber(StringToFloat(text));
 }
 
 }  // namespace varnelle

@@ -13,13 +13,6 @@ namespace varnelle {
 
 namespace {
 
-// Shortest text with "." as the decimal mark, as the archive readers expect: 27.35, 98650.
-std::string DecimalText(Currency value) {
-  std::string text = FormatGeneral(value.ToDouble());
-  std::replace(text.begin(), text.end(), kDecimalSeparator, '.');
-  return text;
-}
-
 std::string KeyOf(const TIVBufferRec& rec) {
   return rec.DateString + "T" + rec.TimeString;
 }
@@ -63,8 +56,9 @@ std::string TIVBuffer::DayText(const std::string& day) const {
   std::string text;
   for (const auto& [key, rec] : entries_) {
     if (rec.DateString != day) continue;
-    text += rec.DateString + "," + rec.TimeString + "," + DecimalText(rec.BaseActivePrice) + "," +
-            DecimalText(rec.IVolatyValue) + "\r\n";
+    text += rec.DateString + "," + rec.TimeString + "," +
+            FormatArchiveNumber(rec.BaseActivePrice.ToDouble()) + "," +
+            FormatArchiveNumber(rec.IVolatyValue.ToDouble()) + "\r\n";
   }
   return text;
 }

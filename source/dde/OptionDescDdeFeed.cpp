@@ -51,12 +51,6 @@ bool IsEmptyCell(const Variant& cell) {
   return std::holds_alternative<std::monostate>(cell) || (text && text->empty());
 }
 
-std::string CellText(const Variant& cell) {
-  if (const auto* x = std::get_if<double>(&cell)) return FormatGeneral(*x);
-  if (const auto* text = std::get_if<std::string>(&cell)) return *text;
-  return {};
-}
-
 // The value the program's general text would show: rounded to 15 significant digits. Most
 // terminal numbers already are, and the shortest form tells so without building a string.
 double Rounded15(double x) {

@@ -1,5 +1,7 @@
 #include "XlTable.h"
 
+#include "NumberFormat.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -171,6 +173,12 @@ const Variant& TVariantTable::Cell(int row, int col) const {
   if (row < 0 || col < 0 || row >= RowCount || col >= ColCount) return kNothing;
   const std::size_t index = static_cast<std::size_t>(row) * ColCount + col;
   return index < Cells.size() ? Cells[index] : kNothing;
+}
+
+std::string CellText(const Variant& cell) {
+  if (const auto* x = std::get_if<double>(&cell)) return FormatGeneral(*x);
+  if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+  return {};
 }
 
 TRect ParseItemRect(std::string_view item) {

@@ -23,6 +23,10 @@ struct TVariantTable {
   const Variant& Cell(int row, int col) const;
 };
 
+// A cell as the grids keep it: a number in the program's general form, a text as it came,
+// nothing as an empty text.
+std::string CellText(const Variant& cell);
+
 // Zero-based, inclusive cell rectangle of a block in the terminal's table.
 struct TRect {
   int Left = 0;

@@ -167,3 +167,13 @@ std::int64_t RoundToInt64(double value) {
 }
 
 }  // namespace varnelle
+
+namespace varnelle {
+
+std::string FormatArchiveNumber(double value) {
+  std::string text = FormatGeneral(value);
+  std::replace(text.begin(), text.end(), kDecimalSeparator, '.');
+  return text;
+}
+
+}  // namespace varnelle

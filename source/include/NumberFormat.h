@@ -14,6 +14,8 @@ inline constexpr char kDateSeparator = '.';  // dates dd.mm.yyyy, times hh:mm an
 
 // Shortest text of at most 15 significant digits: 0,3 for 0.1 + 0.2, 1234,5, 1E-5, 1E20.
 std::string FormatGeneral(double value);
+// FormatGeneral with "." as the decimal mark, as the minute archives keep numbers: 27.35.
+std::string FormatArchiveNumber(double value);
 
 // Fixed notation with exactly `digits` decimals, rounded at `precision` significant digits
 // when that comes first (123456,78 at precision 7 is "123456,80"). A value with more

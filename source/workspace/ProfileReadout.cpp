@@ -1,5 +1,7 @@
 #include "ProfileReadout.h"
 
+#include <cmath>
+
 #include "NumberFormat.h"
 #include "StringUtils.h"
 
@@ -21,12 +23,24 @@ const TChartSeries& ProfileCurve(const TProfileSeries& profile, TProfileChart ch
   return profile.PL;
 }
 
+namespace {
+
+// A profile point is a sum of many products, so its last binary digits are noise
+// (67.9600000000028 for 67.96); ten significant digits keep every figure a trader reads.
+std::string ReadoutValue(double y) {
+  if (y == 0 || !std::isfinite(y)) return FormatGeneral(y);
+  const double scale = std::pow(10.0, 9 - std::floor(std::log10(std::fabs(y))));
+  return FormatGeneral(std::round(y * scale) / scale);
+}
+
+}  // namespace
+
 std::optional<TChartReadout> ChartReadout(const TChartSeries& expiration,
                                           const TChartSeries& whatIf, const TChartSeries& today,
                                           int index) {
   if (index < 0) return std::nullopt;
   const auto i = static_cast<std::size_t>(index);
-  auto value = [i](const TChartSeries& s) { return FormatGeneral(s[i].Y); };
+  auto value = [i](const TChartSeries& s) { return ReadoutValue(s[i].Y); };
   TChartReadout r;
   r.Price = "Базовый актив: " + (i < today.size() ? today[i].Label : std::string());
   if (i < expiration.size()) r.Values += "На экспирацию: " + value(expiration) + "   ";

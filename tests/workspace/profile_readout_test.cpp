@@ -34,6 +34,28 @@ TEST(ChartReadout, NamesThePriceAndTheValuesEachSeriesHasAtThePoint) {
   EXPECT_FALSE(ChartReadout(kExpiration, kWhatIf, kToday, -1).has_value());
 }
 
+// Sums of many products carry binary noise in their last digits; the read-out shows the
+// figures, not the noise, small greeks included.
+TEST(ChartReadout, ShowsValuesWithoutTheirBinaryNoise) {
+  struct Case {
+    double y;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {67.9600000000028, "67,96"},
+      {-19850.799999999996, "-19850,8"},
+      {0.000123450000000001, "0,00012345"},
+      {0.1 + 0.2, "0,3"},
+      {0, "0"},
+  };
+  for (const Case& c : cases) {
+    const TChartSeries today = {{0, c.y, "90000"}};
+    const auto r = ChartReadout({}, {}, today, 0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->Values, "Профиль: " + c.shown + "   ") << c.y;
+  }
+}
+
 TEST(PriceMarkerIndex, CountsStepsFromTheFirstPriceOfTheAxis) {
   struct Case {
     const char* what;
