@@ -96,6 +96,14 @@ inline TransanctionManagerParams TextFileParams(const std::string& path,
           .TraderId = traderId};
 }
 
+inline std::vector<std::string> SplitLinesForTest(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 inline TContractInfo Contract(const std::string& code) {
   TContractInfo info;
   info.SecurityCode = code;
