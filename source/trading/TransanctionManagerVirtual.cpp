@@ -105,25 +105,28 @@ void TTransanctionManager::ProcessVirtualOrderList() {
   if (filled) host_.OrdersChanged();
 }
 
+namespace {
+
+// The price an order fills at against the quotes, or 0. `aged`: it has rested long enough
+// to fill at its own price inside the spread.
+double FillPrice(const TOrderListDdeItem& order, const TContractInfo& quotes, bool aged) {
+  const double px = order.Price;
+  if (order.Operation == kOperationBuy) {
+    if (quotes.Ask <= 0) return 0;
+    if (px >= quotes.Ask) return quotes.Ask;
+    return aged && px >= quotes.Bid ? px : 0;
+  }
+  if (quotes.Bid <= 0) return 0;
+  if (quotes.Bid >= px) return quotes.Bid;
+  return aged && quotes.Ask >= px ? px : 0;
+}
+
+}  // namespace
+
 bool TTransanctionManager::VirtualFill(TOrderListDdeItem& order) {
   const DateTime now = VirtualNow();
   const bool aged = now - kVirtualRestingTime > PlacedAt(order) && random_->Draw(0, 99) > 70;
-  const TContractInfo quotes = host_.ContractInfo(order.SecCode);
-  const double px = order.Price;
-  double fillPrice = 0;
-  if (order.Operation == kOperationBuy) {
-    if (quotes.Ask <= 0) return false;
-    if (px >= quotes.Ask)
-      fillPrice = quotes.Ask;
-    else if (aged && px >= quotes.Bid)
-      fillPrice = px;
-  } else {
-    if (quotes.Bid <= 0) return false;
-    if (quotes.Bid >= px)
-      fillPrice = quotes.Bid;
-    else if (aged && quotes.Ask >= px)
-      fillPrice = px;
-  }
+  const double fillPrice = FillPrice(order, host_.ContractInfo(order.SecCode), aged);
   if (fillPrice == 0) return false;
 
   int fill = order.RestQtty;

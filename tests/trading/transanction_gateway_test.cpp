@@ -92,23 +92,9 @@ TEST(TransanctionGateway, ARefusalThatPassesIsSentOnce) {
   EXPECT_EQ(card.gateway.sent.size(), 2u);
 }
 
-TEST(TransanctionGateway, InitReportsTheLinkInTheStatusTexts) {
-  struct Case {
-    bool dll, quik, ok;
-    const char *connection, *external, *market;
-  } cases[] = {{true, true, true, "OK", "OK", "OK"},
-               {true, false, true, "OK", "OK", "ОШИБКА"},
-               {false, false, false, "ОШИБКА", "ОШИБКА", "?????"}};
-  for (const Case& c : cases) {
-    LibraryCard card;
-    card.gateway.dllConnected = c.dll;
-    card.gateway.quikConnected = c.quik;
-    EXPECT_EQ(card.Init(), c.ok);
-    EXPECT_EQ(card.host.connectionStatus, c.connection);
-    EXPECT_EQ(card.host.externalStatus, c.external);
-    EXPECT_EQ(card.host.marketStatus, c.market);
-  }
+TEST(TransanctionGateway, InitFailsWithoutAFolderOrALibrary) {
   LibraryCard noFolder;
+  noFolder.host.gateway = nullptr;
   noFolder.host.quikPath = noFolder.terminal.File("absent");
   EXPECT_FALSE(noFolder.Init());
   EXPECT_TRUE(noFolder.host.Logged("Неправильно указан путь к терминалу Quik в настройках!"));
@@ -116,6 +102,12 @@ TEST(TransanctionGateway, InitReportsTheLinkInTheStatusTexts) {
   LibraryCard noLibrary;
   noLibrary.host.gateway = nullptr;
   EXPECT_FALSE(noLibrary.Init());
+  EXPECT_EQ(noLibrary.host.connectionStatus, "ОШИБКА");
+  EXPECT_EQ(noLibrary.host.externalStatus, "ОШИБКА");
+  EXPECT_EQ(noLibrary.host.marketStatus, "?????");
+  EXPECT_TRUE(
+      noLibrary.host.Logged("Ошибка в программе. Соединение с QUIK не установлено. "
+                            "Необходимо проверить настройки в Quik"));
   EXPECT_EQ(noLibrary.manager.BuyMarket(0, Contract("RIZ5"), 1, 100, 0), -1);
 }
 

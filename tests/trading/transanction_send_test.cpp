@@ -121,6 +121,31 @@ TEST(TransanctionSend, LineEndsAndEncodingFollowTheFile) {
   }
 }
 
+TEST(TransanctionSend, PriceAndClassCodeOfTheSentLine) {
+  struct Case {
+    const char* code;
+    bool buy;
+    double lastPrice;
+    double slippage;
+    const char* price;
+  } cases[] = {
+      {"BRF4", true, 75.4, 0.05, "75,45"},   {"RI150000BL5", true, 250, 0, "250"},
+      {"RIZ5", false, 150000, 50, "149950"}, {"BR65BL4", false, 1.4, 0.05, "1,35"},
+      {"NGH4", true, 2.1, 0.025, "2,125"},   {"SiH4", true, 90000, 1, "90001"},
+  };
+  for (const Case& c : cases) {
+    TextFileCard card;
+    ASSERT_TRUE(card.Init());
+    const int transId =
+        c.buy ? card.manager.BuyMarket(0, Contract(c.code), 3, c.lastPrice, c.slippage)
+              : card.manager.SellMarket(0, Contract(c.code), 3, c.lastPrice, c.slippage);
+    ASSERT_EQ(transId, 50000001) << c.code;
+    card.host.clock.Advance(200ms);
+    EXPECT_EQ(card.File(), Text(50000001, c.code, c.buy ? "B" : "S", c.price, 3) + "\r\n")
+        << c.code;
+  }
+}
+
 TEST(TransanctionSend, NumberingAcrossTwoCardsAndAfterClearing) {
   TransanctionTestHost host;
   TransIdCounter counter;

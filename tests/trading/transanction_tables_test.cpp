@@ -105,6 +105,8 @@ TEST(TransanctionTables, TradeTitlesOfEitherNameLeaveTheBlockWhole) {
     second.number = 5002.0;
     card.Trades({titles.Cells(), TradeRow{}.Cells(), second.Cells()});
     EXPECT_EQ(card.manager.GetTransanctionList().size(), 2u) << title;
+    // The title row is known as one, not taken for a damaged trade.
+    EXPECT_FALSE(card.host.LoggedStarting("Таблица сделок: строка")) << title;
   }
 }
 
