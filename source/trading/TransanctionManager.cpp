@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "NumberFormat.h"
+#include "TransanctionPages.h"
 
 namespace varnelle {
 
@@ -20,10 +21,31 @@ bool FolderExists(const std::string& path) {
 }  // namespace
 
 TTransanctionManager::TTransanctionManager(TransanctionHost& host, TransIdCounter& counter)
-    : host_(host), counter_(counter), log_(3, 2, 0, 1) {
+    : host_(host),
+      counter_(counter),
+      log_(3, 2, 0, 1),
+      orderGrid_(15, 2, 0, 1),
+      tradeGrid_(12, 2, 0, 1) {
   log_.SetCell(0, 0, "Команда транзанкции");
   log_.SetCell(1, 0, "Файл транзанкций");
   log_.SetCell(2, 0, "Статус");
+  RefreshOrderListTable();
+  RefreshTransanctionListTable();
+}
+
+void TTransanctionManager::SetInterfaceVisible(bool visible) {
+  interfaceVisible_ = visible;
+  if (!visible) return;
+  RefreshOrderListTable();
+  RefreshTransanctionListTable();
+}
+
+void TTransanctionManager::RefreshOrderListTable() {
+  FillOrderListGrid(orderGrid_, orders_, params_.Prefix);
+}
+
+void TTransanctionManager::RefreshTransanctionListTable() {
+  FillTransanctionListGrid(tradeGrid_, trades_, params_.Prefix);
 }
 
 TTransanctionManager::~TTransanctionManager() = default;

@@ -75,6 +75,8 @@ class TTransanctionManager : public OrderSink {
                   std::int64_t OrderNumber) override;
   // "Снять заявку" on a row of the order grid; the removal's number or -1.
   int RemoveSelectedOrder(const SelectedOrderRow& row);
+  // ... on the row selected on the page "Заявки".
+  int RemoveSelectedOrder();
 
   std::string GetAccount() const { return params_.AccountForts; }
   std::string TransanctionFile() const { return transanctionFile_; }
@@ -105,11 +107,27 @@ class TTransanctionManager : public OrderSink {
   std::string GetOrderStatus(std::int64_t OrderNumber) const override;
   double GetOrderExecutionPrice(std::int64_t OrderNumber) const override;
   bool IsOrderListUpdating() const override { return orderListUpdating_; }
-  void ClearOrderListDdeBuffer() { orders_.clear(); }
-  void ClearTransanctionListDdeBuffer() { trades_.clear(); }
+  void ClearOrderListDdeBuffer() {
+    orders_.clear();
+    RefreshOrderListTable();
+  }
+  void ClearTransanctionListDdeBuffer() {
+    trades_.clear();
+    RefreshTransanctionListTable();
+  }
 
   // One fill pass of the virtual exchange at the replay clock.
   void ProcessVirtualOrderList();
+
+  // The pages "Заявки" and "Сделки": the card's instrument only, newest first. Redrawn
+  // after every change while the window is shown, and when it is shown.
+  const StringGrid& GridOrderList() const { return orderGrid_; }
+  const StringGrid& GridTransanctionList() const { return tradeGrid_; }
+  void SetInterfaceVisible(bool visible);
+  bool InterfaceVisible() const { return interfaceVisible_; }
+  void SelectOrderRow(int row) { orderGrid_.SetRow(row); }
+  void RefreshOrderListTable();
+  void RefreshTransanctionListTable();
 
  private:
   struct OrderRequest {
@@ -162,6 +180,9 @@ class TTransanctionManager : public OrderSink {
   DateTime simulationCurTime_{kZeroDate};
   int virtualTransId_ = 0;
   StringGrid log_;
+  StringGrid orderGrid_;
+  StringGrid tradeGrid_;
+  bool interfaceVisible_ = false;
   std::map<int, int> refusals_;  // command-log row -> attempts refused
   ClockTimer sendTimer_;
   std::vector<TOrderListDdeItem> orders_;

@@ -63,6 +63,7 @@ void TTransanctionManager::OnOrderListUpdate(const std::string& /*Topic*/,
     }
   }
   host_.OrdersChanged();
+  if (interfaceVisible_) RefreshOrderListTable();
 }
 
 void TTransanctionManager::ApplyOrderRow(const TVariantTable& cells, int row, int firstCol) {
@@ -148,6 +149,7 @@ void TTransanctionManager::OnTransanctionListUpdate(const std::string& /*Topic*/
     }
   }
   host_.OrdersChanged();
+  if (interfaceVisible_) RefreshTransanctionListTable();
 }
 
 void TTransanctionManager::ApplyTradeRow(const TVariantTable& cells, int row, int firstCol) {
@@ -223,6 +225,15 @@ int TTransanctionManager::RemoveSelectedOrder(const SelectedOrderRow& row) {
   if (number <= 0 || row.Status != kOrderActive || !IsQuikConnected()) return -1;
   const int strategy = CommentStrategyId(row.Comment, params_.TraderId).value_or(0);
   return RemoveOrder(strategy, host_.ContractInfo(row.SecCode), number);
+}
+
+int TTransanctionManager::RemoveSelectedOrder() {
+  const int row = orderGrid_.Row();
+  if (row < 1) return -1;
+  return RemoveSelectedOrder({.SecCode = orderGrid_.Cell(0, row),
+                              .Status = orderGrid_.Cell(13, row),
+                              .OrderNumber = orderGrid_.Cell(3, row),
+                              .Comment = orderGrid_.Cell(12, row)});
 }
 
 }  // namespace varnelle

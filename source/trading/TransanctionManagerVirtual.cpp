@@ -95,6 +95,7 @@ bool TTransanctionManager::VirtualTransanction(const std::string& text) {
     }
   }
   host_.OrdersChanged();
+  if (interfaceVisible_) RefreshOrderListTable();
   return true;
 }
 
@@ -102,7 +103,11 @@ void TTransanctionManager::ProcessVirtualOrderList() {
   bool filled = false;
   for (TOrderListDdeItem& order : orders_)
     if (order.Status == kOrderActive && VirtualFill(order)) filled = true;
-  if (filled) host_.OrdersChanged();
+  if (!filled) return;
+  host_.OrdersChanged();
+  if (!interfaceVisible_) return;
+  RefreshOrderListTable();
+  RefreshTransanctionListTable();
 }
 
 namespace {
