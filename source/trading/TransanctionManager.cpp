@@ -57,6 +57,8 @@ void TTransanctionManager::Log(const std::string& text) {
 }
 
 void TTransanctionManager::Journal(const std::string& text) {
+  // A replay's orders never left the desk.
+  if (simulationMode_) return;
   if (!journal_)
     journal_ = std::make_unique<OrderJournal>(host_.JournalFolder(),
                                               [this](const std::string& line) { Log(line); });

@@ -125,7 +125,6 @@ void TTransanctionManager::UpdateOrder(TOrderListDdeItem& b, const TOrderListDde
 }
 
 void TTransanctionManager::JournalOrder(const TOrderListDdeItem& order) {
-  if (simulationMode_) return;
   Journal("Заявка " + std::to_string(order.OrderNumber) +
           " TRANS_ID=" + std::to_string(order.TransId) + " " + order.SecCode + " " +
           order.Operation + " " + FormatGeneral(order.Price) + " x " + std::to_string(order.Qtty) +
@@ -187,10 +186,9 @@ void TTransanctionManager::AddTrade(TTransanctionListDdeItem trade) {
   trade.StrategyId = *strategy;
   trades_.push_back(std::move(trade));
   const TTransanctionListDdeItem& t = trades_.back();
-  if (!simulationMode_)
-    Journal("Сделка " + std::to_string(t.TransanctionNumber) + " по заявке " +
-            std::to_string(t.OrderNumber) + " " + t.SecCode + " " + t.Operation + " " +
-            std::to_string(t.Qtty) + " по " + FormatGeneral(t.Price));
+  Journal("Сделка " + std::to_string(t.TransanctionNumber) + " по заявке " +
+          std::to_string(t.OrderNumber) + " " + t.SecCode + " " + t.Operation + " " +
+          std::to_string(t.Qtty) + " по " + FormatGeneral(t.Price));
 }
 
 std::string TTransanctionManager::GetOrderStatus(std::int64_t OrderNumber) const {

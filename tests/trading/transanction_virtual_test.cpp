@@ -228,6 +228,15 @@ TEST(VirtualExchange, AReplayTradesWithoutALiveTerminal) {
   EXPECT_FALSE(card.manager.IsQuikConnected());
 }
 
+TEST(VirtualExchange, AReplayWritesNoJournal) {
+  ReplayCard card;
+  card.host.Quote("RI150000BL5", 100, 110);
+  card.Place(true, 110, 1);
+  card.Step(1s);
+  ASSERT_EQ(card.manager.GetTransanctionList().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(card.terminal.File("journal")));
+}
+
 TEST(VirtualExchange, AReplayNeedsTheSettingsOfAnInit) {
   TransanctionTestHost host;
   TransIdCounter counter;
