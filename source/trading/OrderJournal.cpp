@@ -26,9 +26,9 @@ bool AppendLine(const std::string& path, const std::string& line) {
 }
 
 std::string Millis(DateTime moment) {
-  char text[8];
-  std::snprintf(text, sizeof text, ".%03d", TimeOf(moment).millisecond);
-  return text;
+  const int ms = TimeOf(moment).millisecond;
+  return {'.', static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
+          static_cast<char>('0' + ms % 10)};
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <map>
 
 #include "StringUtils.h"
@@ -35,9 +34,7 @@ std::map<std::string, std::string> ParseTransanction(std::string_view text) {
 }
 
 std::string TwoDigits(int value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
 DateTime PlacedAt(const TOrderListDdeItem& order) {

@@ -153,6 +153,8 @@ TEST(TransanctionSend, NumberingAcrossTwoCardsAndAfterClearing) {
   TTransanctionManager ri(host, counter), br(host, counter);
   ASSERT_TRUE(ri.Init(TextFileParams(terminal.Path(), "RiBook")));
   ASSERT_TRUE(br.Init(TextFileParams(terminal.Path(), "BrBook")));
+  terminal.folder.Write("tr_files/trans.trr", "reply");
+  terminal.folder.Write("tr_files/trans.tro", "order");
   EXPECT_EQ(ri.BuyMarket(0, Contract("RIZ5"), 1, 100, 0), 50000001);
   EXPECT_EQ(br.BuyMarket(0, Contract("BRF4"), 1, 80, 0), 50000002);
   EXPECT_EQ(ri.BuyMarket(0, Contract("RIZ5"), 1, 100, 0), 50000003);
@@ -162,7 +164,10 @@ TEST(TransanctionSend, NumberingAcrossTwoCardsAndAfterClearing) {
   ri.ClearTransanctionFiles();
   EXPECT_EQ(ri.GridTransanctionLog().RowCount(), 2);
   EXPECT_EQ(ri.GridTransanctionLog().Cell(0, 1), "");
-  EXPECT_EQ(TempFolder::Read(terminal.TransFile()), "");
+  for (const char* name : {"trans.tri", "trans.trr", "trans.tro"}) {
+    EXPECT_TRUE(std::filesystem::exists(terminal.folder.File(std::string("tr_files/") + name)));
+    EXPECT_EQ(TempFolder::Read(terminal.folder.File(std::string("tr_files/") + name)), "");
+  }
   EXPECT_EQ(br.BuyMarket(0, Contract("BRF4"), 1, 80, 0), 50000004);
   EXPECT_EQ(ri.BuyMarket(0, Contract("RIZ5"), 1, 100, 0), 50000005);
   EXPECT_EQ(ri.GridTransanctionLog().Cell(0, 1).find("TRANS_ID=50000005;") != std::string::npos,

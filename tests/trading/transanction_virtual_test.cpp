@@ -228,6 +228,27 @@ TEST(VirtualExchange, AReplayTradesWithoutALiveTerminal) {
   EXPECT_FALSE(card.manager.IsQuikConnected());
 }
 
+TEST(VirtualExchange, RobotsTradeThroughTheOrderSink) {
+  ReplayCard card;
+  card.host.Quote("RI150000BL5", 100, 110);
+  OrderSink& sink = card.manager;
+  const TContractInfo option = Contract("RI150000BL5");
+  EXPECT_EQ(sink.SellMarket(1, option, 2, 95, 0), 50000001);
+  EXPECT_EQ(sink.BuyMarket(1, option, 1, 90, 0), 50000002);
+  card.host.clock.Advance(400ms);
+  const std::int64_t sold = card.manager.GetOrderList()[0].OrderNumber;
+  const std::int64_t resting = card.manager.GetOrderList()[1].OrderNumber;
+  card.Step(1s);
+  EXPECT_EQ(sink.GetOrderStatus(sold), "Исполнена");
+  EXPECT_EQ(sink.GetOrderExecutionPrice(sold), 100);
+  EXPECT_EQ(sink.GetOrderStatus(resting), "Активна");
+  EXPECT_EQ(sink.GetOrderExecutionPrice(resting), 0);
+  EXPECT_EQ(sink.RemoveOrder(1, option, resting), 50000003);
+  card.host.clock.Advance(200ms);
+  EXPECT_EQ(sink.GetOrderStatus(resting), "Снята");
+  EXPECT_FALSE(sink.IsOrderListUpdating());
+}
+
 TEST(VirtualExchange, AReplayWritesNoJournal) {
   ReplayCard card;
   card.host.Quote("RI150000BL5", 100, 110);
