@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "TransanctionPages.h"
+#include "TransanctionTables.h"
+#include "TransanctionTestHost.h"
+
+namespace varnelle {
+namespace {
+
+using test_support::Block;
+using test_support::OrderRow;
+using test_support::TerminalFolder;
+using test_support::TextFileParams;
+using test_support::TradeRow;
+using test_support::TransanctionTestHost;
+using test_support::WholeRows;
+
+TEST(TransanctionPages, TheCardsInstrumentOnly) {
+  struct Case {
+    const char* code;
+    const char* prefix;
+    bool shown;
+  } cases[] = {{"RIZ5", "RI", true},        {"RMZ5", "RI", true},  {"rIz5", "RI", true},
+               {"RI150000BL5", "RI", true}, {"BRF4", "RI", false}, {"BRF4", "BR", true},
+               {"RMZ5", "BR", false},       {"RMZ5", "RM", true},  {"RIZ5", "RM", false},
+               {"RIZ5", "ri", true},        {"", "RI", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ShowsInstrument(c.code, c.prefix), c.shown) << c.code << " " << c.prefix;
+}
+
+struct PageCard {
+  TransanctionTestHost host;
+  TransIdCounter counter;
+  TerminalFolder terminal;
+  TTransanctionManager manager{host, counter};
+  PageCard() {
+    host.journalFolder = terminal.folder.File("journal");
+    manager.Init(TextFileParams(terminal.Path()));
+    manager.SetInterfaceVisible(true);
+  }
+  void Orders(const std::vector<OrderRow>& rows) {
+    std::vector<std::vector<Variant>> cells;
+    for (const OrderRow& row : rows) cells.push_back(row.Cells());
+    const TVariantTable block = Block(cells);
+    manager.OnOrderListUpdate("[Book1]OrderList", block, WholeRows(block));
+  }
+};
+
+OrderRow Order(const char* code, double number, double price = 100) {
+  OrderRow row;
+  row.secCode = code;
+  row.number = number;
+  row.price = price;
+  return row;
+}
+
+TEST(TransanctionPages, OrdersNewestFirstInTheTerminalsForms) {
+  PageCard card;
+  const StringGrid& grid = card.manager.GridOrderList();
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(0, 0), "Код бумаги");
+  EXPECT_EQ(grid.Cell(14, 0), "ИД транзанкции");
+  EXPECT_EQ(grid.Cell(0, 1), "");
+
+  card.Orders({Order("RIZ5", 1, 150000), Order("BRF4", 2), Order("RMZ5", 3, 75.45)});
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.RowCells(1),
+            (std::vector<std::string>{"RMZ5", "SPBFUT", "SPBFUT00abc", "3", "05.03.2024",
+                                      "10:00:00", "", "Купля", "75,45", "10", "10", "1 000,00",
+                                      "Book1_0", "Активна", "50000001"}));
+  EXPECT_EQ(grid.Cell(3, 2), "1");
+  EXPECT_EQ(grid.Cell(8, 2), "150000");
+
+  card.manager.ClearOrderListDdeBuffer();
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(0, 1), "");
+}
+
+TEST(TransanctionPages, TheChosenOrderStaysChosenAsNewOnesArrive) {
+  PageCard card;
+  card.Orders({Order("RIZ5", 1), Order("RIZ5", 2)});
+  const StringGrid& grid = card.manager.GridOrderList();
+  card.manager.SelectOrderRow(2);  // order 1, the older
+  ASSERT_EQ(grid.Cell(3, grid.Row()), "1");
+  card.Orders({Order("RIZ5", 3)});
+  EXPECT_EQ(grid.Cell(3, grid.Row()), "1");
+  // "Снять заявку" removes that very order.
+  EXPECT_EQ(card.manager.RemoveSelectedOrder(), 50000001);
+  EXPECT_NE(card.manager.GridTransanctionLog().Cell(0, 1).find("ORDER_KEY=1;"), std::string::npos);
+}
+
+TEST(TransanctionPages, TradesNewestFirst) {
+  PageCard card;
+  TradeRow first, second, other;
+  second.number = 5002.0;
+  second.price = 1234.5;
+  second.qtty = 2;
+  other.number = 5003.0;
+  other.secCode = "BRF4";
+  const TVariantTable block = Block({first.Cells(), second.Cells(), other.Cells()});
+  card.manager.OnTransanctionListUpdate("[Book1]TransanctionList", block, WholeRows(block));
+  const StringGrid& grid = card.manager.GridTransanctionList();
+  EXPECT_EQ(grid.Cell(5, 0), "Дата сделки");
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.RowCells(1),
+            (std::vector<std::string>{"RIZ5", "SPBFUT", "SPBFUT00abc", "5002", "1001", "05.03.2024",
+                                      "10:00:01", "Купля", "1234,5", "2", "2 469,00", "Book1_0"}));
+  EXPECT_EQ(grid.Cell(3, 2), "5001");
+}
+
+TEST(TransanctionPages, HiddenPagesAreRedrawnWhenShown) {
+  PageCard card;
+  card.manager.SetInterfaceVisible(false);
+  card.Orders({Order("RIZ5", 1)});
+  EXPECT_EQ(card.manager.GridOrderList().Cell(0, 1), "");
+  card.manager.SetInterfaceVisible(true);
+  EXPECT_EQ(card.manager.GridOrderList().Cell(0, 1), "RIZ5");
+}
+
+}  // namespace
+}  // namespace varnelle
