@@ -77,6 +77,35 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+DecodedText DecodeText(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bool multibyte = false;
+  bool invalid = false;
+  char32_t c = 0;
+  for (std::size_t i = 0; i < bytes.size() && !(multibyte && invalid);) {
+    const std::size_t len = DecodeUtf8(bytes, i, c);
+    multibyte = multibyte || len > 1;
+    invalid = invalid || len == 0;
+    i += std::max<std::size_t>(len, 1);
+  }
+  if (!invalid) return {std::string(bytes), 0};
+  if (!multibyte) return {Cp1251ToUtf8(bytes), 0};
+  DecodedText out;
+  out.text.reserve(bytes.size() + 16);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = DecodeUtf8(bytes, i, c);
+    if (len == 0) {
+      AppendUtf8(out.text, 0xFFFD);
+      ++out.replacedBytes;
+      ++i;
+      continue;
+    }
+    out.text.append(bytes.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 std::string Cp1251ToUtf8(std::string_view bytes) {
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
     return std::string(bytes);

@@ -193,6 +193,12 @@ void TInstrumentManager::CloseCard(int index) {
   FMainForm.CardPanelChange(panel->currentIndex());
 }
 
+void TInstrumentManager::RemoveStaleFiles() {
+  if (!IsFolder(SettingsFolder())) return;
+  for (const std::string& file : RemoveStaleTemporaryFiles(SettingsFolder()))
+    FMainForm.LogMsg("Удалён временный файл прерванной записи \"" + file + "\"");
+}
+
 void TInstrumentManager::DeleteUnitListItem(const std::string& configFileName) {
   const auto found =
       std::find(FStrategyItemsList.begin(), FStrategyItemsList.end(), configFileName);

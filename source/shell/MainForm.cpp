@@ -76,6 +76,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 // The cards of the last run open while the tab strip is hidden, so it is laid out once.
 void TMainForm::FormShow() {
+  instrumentManager_->RemoveStaleFiles();
   if (!instrumentManager_->SettingFileExists()) return;
   cardPanel_->hide();
   instrumentManager_->OpenAll();
@@ -90,6 +91,12 @@ void TMainForm::ReportTableServiceFailure() {
 
 void TMainForm::ExitApplication() {
   if (!prompt_.AskYesNo(kExitQuestion)) return;
+  instrumentManager_->CloseLastToFirst();
+  FCloseMode = true;
+  close();
+}
+
+void TMainForm::CloseWithoutQuestion() {
   instrumentManager_->CloseLastToFirst();
   FCloseMode = true;
   close();

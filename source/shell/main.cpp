@@ -1,5 +1,6 @@
 #include <QScreen>
 #include <QStandardPaths>
+#include <csignal>
 #include <filesystem>
 
 #include "Application.h"
@@ -8,6 +9,7 @@
 #include "Logger.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
+#include "SignalWatcher.h"
 #include "ThemeManager.h"
 #include "WidgetPrompt.h"
 
@@ -43,14 +45,16 @@ int main(int argc, char* argv[]) {
   const std::string programName = varnelle::ProgramNameFromFile(programFile.toStdString());
   QCoreApplication::setApplicationName(QString::fromStdString(programName));
   // Loaded before the main window: its table service listens where the settings say.
+  const varnelle::SystemClock clock;
   varnelle::TGlobalSettingsStore settings(varnelle::OpenProgramRegistry(programName),
-                                          QCoreApplication::applicationDirPath().toStdString());
+                                          QCoreApplication::applicationDirPath().toStdString(),
+                                          clock.Now());
   // A stored style we cannot apply gives way to the one in force.
   varnelle::TThemeManager::SetActiveStyle(settings.Values().DefaultStyle);
   const std::string activeStyle = varnelle::TThemeManager::GetActiveStyle();
   if (activeStyle != settings.Values().DefaultStyle) settings.StoreDefaultStyle(activeStyle);
-  const varnelle::SystemClock clock;
   varnelle::TLogger logger(clock);
+  settings.SetLog([&logger](const std::string& line) { logger.AddMessage(line); });
   varnelle::WidgetPrompt prompt(nullptr);
   varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,
                            PrepareInstrumentFolders(logger));
@@ -61,5 +65,12 @@ int main(int argc, char* argv[]) {
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();
-  return app.exec();
+  // Shutdown and logout close the program as its exit does, only without the question.
+  const varnelle::TSignalWatcher termination({SIGTERM, SIGHUP}, [&form](int) {
+    form.CloseWithoutQuestion();
+    QCoreApplication::exit(0);
+  });
+  const int code = app.exec();
+  settings.SetLog(nullptr);
+  return code;
 }

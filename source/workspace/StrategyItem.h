@@ -229,6 +229,9 @@ class TStrategyItem : public PortfolioHost,
   void TakeSettings();
   void FillStrikeList();
   void LoadCardFiles();
+  bool LoadCardFile(StringGrid& grid, const std::string& file);
+  void RemoveStaleFiles();
+  void ReportDamagedPortfels();
   void LoadChartData();
   void SubscribeFeeds(const std::string& workBook);
   void Subscribe(const std::string& topic, TTableChangeEvent handler);
@@ -278,7 +281,8 @@ class TStrategyItem : public PortfolioHost,
   bool FInitFlag = false;
   bool FChartsLoading = false;
   bool FPortfelListLoaded = false;
-  bool FBoardFileDamaged = false;  // kept on disk for the trader to look at
+  bool FBoardFileDamaged = false;     // kept on disk for the trader to look at
+  bool FPositionFileDamaged = false;  // likewise
   int SimulationUpdatePeriodCharts = 0;
   DateTime FDtCandlesDde{};
   DateTime FDtOptDescDde{};

@@ -119,7 +119,8 @@ void TStrategyItem::SetSelectedTrader(int Id) {
   TTrader* previous = GetActiveTrader();
   if (!previous || Id < 0 || Id >= StrategyManager->GetTradersCount()) return;
   const int count = StrategyManager->GetTradersCount();
-  FView.PositionEditEnabled = Id > 0;
+  // A damaged portfolio is shown empty and must not be edited into a new one.
+  FView.PositionEditEnabled = Id > 0 && !StrategyManager->GetTrader(Id).FPortfelDamaged;
   FView.RobotSwitchesEnabled = Id > 0 && Id < count - 1;
   CopyGrid(FGridPortfel, previous->GridPortfel);
   TTrader& next = StrategyManager->GetTrader(Id);
