@@ -120,8 +120,9 @@ std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
            static_cast<char>('0' + value % 10);
   };
   std::string copy = path + ".damaged-" + std::to_string(static_cast<int>(day.year())) +
-                     two(static_cast<unsigned>(day.month())) + two(static_cast<unsigned>(day.day())) +
-                     "-" + two(time.hour) + two(time.minute) + two(time.second);
+                     two(static_cast<unsigned>(day.month())) +
+                     two(static_cast<unsigned>(day.day())) + "-" + two(time.hour) +
+                     two(time.minute) + two(time.second);
   // Two damaged reads in one second keep both copies.
   const std::string base = copy;
   for (int n = 2; fs::exists(copy, error); ++n) copy = base + "-" + std::to_string(n);
@@ -131,8 +132,9 @@ std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
 
 std::string DamagedCopyText(const std::string& path, std::size_t replacedBytes,
                             const std::string& copy) {
-  return "Файл \"" + path + "\" прочитан с потерями (нечитаемых байт: " +
-         std::to_string(replacedBytes) + "); прежний файл сохранён как \"" + copy + "\"";
+  return "Файл \"" + path +
+         "\" прочитан с потерями (нечитаемых байт: " + std::to_string(replacedBytes) +
+         "); прежний файл сохранён как \"" + copy + "\"";
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -184,8 +186,7 @@ std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     // A writer that still lives holds the lock; a killed one released it with its process.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
-      removed.push_back(path);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) removed.push_back(path);
     ::close(fd);
   }
   return removed;

@@ -1,11 +1,11 @@
 #include "GlobalSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
-#include <QFile>
 #include <optional>
 
 #include "Errors.h"
@@ -125,8 +125,7 @@ void ReadSession(SettingsReader& r, TGlobalSettings& v) {
   v.EndSession = r.Time(kEndSession, "Окончание торгов", v.EndSession);
   v.StartDayClearing = r.Time(kStartDayClearing, "Дневной перерыв, начало", v.StartDayClearing);
   v.EndDayClearing = r.Time(kEndDayClearing, "Дневной перерыв, конец", v.EndDayClearing);
-  v.StartEvnClearing =
-      r.Time(kStartEvnClearing, "Вечерний перерыв, начало", v.StartEvnClearing);
+  v.StartEvnClearing = r.Time(kStartEvnClearing, "Вечерний перерыв, начало", v.StartEvnClearing);
   v.EndEvnClearing = r.Time(kEndEvnClearing, "Вечерний перерыв, конец", v.EndEvnClearing);
 }
 
@@ -247,11 +246,10 @@ TGlobalSettingsStore::~TGlobalSettingsStore() = default;
 // Qt rewrites a damaged file with what it could read and keeps reporting the damage after
 // every write. The damaged file is copied aside first; the values read are then written to
 // a sound file that is opened afresh, so a later failed write is told as what it is.
-void TGlobalSettingsStore::KeepDamagedFile(const std::vector<std::string>& fellBack,
-                                           DateTime now) {
+void TGlobalSettingsStore::KeepDamagedFile(const std::vector<std::string>& fellBack, DateTime now) {
   const std::string file = registry_->fileName().toStdString();
-  const std::string fell =
-      fellBack.empty() ? "все значения прочитаны" : "взяты значения по умолчанию: " + Joined(fellBack);
+  const std::string fell = fellBack.empty() ? "все значения прочитаны"
+                                            : "взяты значения по умолчанию: " + Joined(fellBack);
   try {
     const std::string copy = KeepDamagedCopy(file, now);
     Report("Файл настроек программы \"" + file + "\" повреждён, его копия: \"" + copy + "\"; " +

@@ -143,7 +143,8 @@ void TStrategyItem::LoadCardFiles() {
 bool TStrategyItem::LoadCardFile(StringGrid& grid, const std::string& file) {
   try {
     const std::size_t lost = LoadStringGrid(grid, file);
-    if (lost > 0) LogMsg(kDataLoader, DamagedCopyText(file, lost, KeepDamagedCopy(file, GetClock().Now())));
+    if (lost > 0)
+      LogMsg(kDataLoader, DamagedCopyText(file, lost, KeepDamagedCopy(file, GetClock().Now())));
     return true;
   } catch (const std::exception& e) {
     LogMsg(kDataLoader, std::string(e.what()) + "; файл не будет перезаписан");

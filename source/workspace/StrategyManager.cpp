@@ -242,7 +242,8 @@ void TStrategyManager::RemoveStrategy(int index) {
 std::string TStrategyManager::CheckedName(const std::string& name, int except) const {
   const std::string clean = WithoutBlanks(name);
   if (clean.empty()) throw StrategyListError("Введите название стратегии");
-  if (!IsAllowedStrategyName(clean)) throw StrategyListError("Название стратегии не может содержать символы | / \\");
+  if (!IsAllowedStrategyName(clean))
+    throw StrategyListError("Название стратегии не может содержать символы | / \\");
   for (int i = 0; i < GetTradersCount(); ++i)
     if (i != except && SameName(FTraderMap[i]->FTraderName, clean))
       throw StrategyListError("Стратегия " + clean + " уже есть в списке");

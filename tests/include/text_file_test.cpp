@@ -68,7 +68,8 @@ TEST(ReadTextFile, AStrayByteInUtf8TextIsReplacedNotTakenForWindowsCyrillic) {
     std::string text;
     std::size_t replaced;
   } cases[] = {
-      {"one stray byte", "Общий|0,3|\xFF\r\nWorkBook=Книга1", "Общий|0,3|\uFFFD\r\nWorkBook=Книга1", 1},
+      {"one stray byte", "Общий|0,3|\xFF\r\nWorkBook=Книга1", "Общий|0,3|\uFFFD\r\nWorkBook=Книга1",
+       1},
       {"cut sequence at the end", "Книга\xD0", "Книга\uFFFD", 1},
       {"lone continuation bytes", "\x80\x80Тип", "\uFFFD\uFFFDТип", 2},
       // Without a single well-formed multibyte sequence the bytes are the Windows program's.

@@ -237,8 +237,7 @@ TEST_F(GlobalSettingsTest, ADamagedFileIsKeptAsideAndTheValuesThatFellBackNamed)
 
   std::vector<std::string> again;
   TGlobalSettingsStore restarted = Open();
-  restarted.SetLog(
-      [&again](const std::string& line) { again.push_back(line); });
+  restarted.SetLog([&again](const std::string& line) { again.push_back(line); });
   EXPECT_TRUE(again.empty());
   EXPECT_EQ(restarted.Values().ClientName, "Иванов");
   EXPECT_EQ(restarted.Values().PokeServer.token, "secret");

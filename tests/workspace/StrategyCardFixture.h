@@ -107,7 +107,8 @@ class CardTest : public testing::Test {
                      "\r\nStartDde=TRUE\r\nOptPrefix=RI\r\nChartStep=250\r\n"
                      "Rate=0\r\nPriceStep=1\r\nFirstStrike=95000\r\n"
                      "LastStrike=105000\r\nStrikeStep=2500\r\nSaveToFile=TRUE\r\n"
-                     "LoadFromFile=" + (s.loadFromFile ? "TRUE" : "FALSE") +
+                     "LoadFromFile=" +
+                     (s.loadFromFile ? "TRUE" : "FALSE") +
                      "\r\nWhatIfDay=3\r\nHvVolatyOffset=0\r\n"
                      "BaseValue=100000\r\n");
     if (!s.list.empty()) folder.Write("settings/data/PortfelList.txt", s.list);

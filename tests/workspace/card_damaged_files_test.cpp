@@ -98,9 +98,9 @@ TEST_F(CardTest, FilesReadWithLossAreKeptAsideBeforeTheyAreRewritten) {
   EXPECT_EQ(card->GridPortfel().Cell(5, 1), "RI100000BF4");
   card->Close();
 
-  for (const auto& [file, bytes] : {std::pair{File("PortfelList.txt"), list},
-                                    std::pair{folder.File("RTS.ini"), ini},
-                                    std::pair{File("Дельта.txt"), portfel}}) {
+  for (const auto& [file, bytes] :
+       {std::pair{File("PortfelList.txt"), list}, std::pair{folder.File("RTS.ini"), ini},
+        std::pair{File("Дельта.txt"), portfel}}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(TempFolder::Read(file + kCopySuffix), bytes);
     EXPECT_TRUE(LogHas(file + kCopySuffix));
