@@ -41,6 +41,14 @@ std::string PrepareInstrumentFolders(varnelle::TLogger& logger) {
 
 int main(int argc, char* argv[]) {
   varnelle::TApplication app(argc, argv);
+  // Shutdown and logout close the program as its exit does, only without the question. The
+  // watcher is there from the start, so a signal while the cards of the last run open is
+  // handled as soon as the event loop runs.
+  varnelle::TMainForm* window = nullptr;
+  const varnelle::TSignalWatcher termination({SIGTERM, SIGHUP}, [&window](int) {
+    if (window != nullptr) window->CloseWithoutQuestion();
+    QCoreApplication::exit(0);
+  });
   const QString programFile = ProgramFile(argc, argv);
   const std::string programName = varnelle::ProgramNameFromFile(programFile.toStdString());
   QCoreApplication::setApplicationName(QString::fromStdString(programName));
@@ -59,18 +67,15 @@ int main(int argc, char* argv[]) {
   varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,
                            PrepareInstrumentFolders(logger));
   prompt.SetParent(&form);
+  window = &form;
   form.SetGlobalSettings(settings);
   form.SetLogger(logger);
   app.SetErrorHandler([&form](const std::string& text) { form.ReportError(text); });
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();
-  // Shutdown and logout close the program as its exit does, only without the question.
-  const varnelle::TSignalWatcher termination({SIGTERM, SIGHUP}, [&form](int) {
-    form.CloseWithoutQuestion();
-    QCoreApplication::exit(0);
-  });
   const int code = app.exec();
+  window = nullptr;
   settings.SetLog(nullptr);
   return code;
 }
