@@ -60,15 +60,6 @@ void KeepMode(int fd, const std::string& path) {
   ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
 }
 
-// The rename would replace a file the trader (or the system) made read-only; refusing it
-// keeps the file. The mode is checked too, since root may write any file.
-void CheckWritable(const std::string& path) {
-  struct stat old {};
-  if (::stat(path.c_str(), &old) != 0) return;  // a new file
-  if (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)
-    throw FileError("Файл \"" + path + "\" только для чтения: он не перезаписан");
-}
-
 // ".<name>.XXXXXX": the temporary names of WriteFileAtomically.
 bool IsTemporaryName(std::string_view name) {
   constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
@@ -158,7 +149,7 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
   const std::filesystem::path target(path);
   const std::string folder =
       target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  CheckWritable(path);
+  CheckFileWritable(path);
   std::string temp = folder + "/." + target.filename().string() + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) throw ErrorOn("Не удалось создать файл", path, errno);
@@ -174,6 +165,13 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
     throw ErrorOn("Не удалось записать файл", path, error);
   }
   SyncFolder(folder);
+}
+
+void CheckFileWritable(const std::string& path) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) != 0) return;  // a new file
+  if (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)
+    throw FileError("Файл \"" + path + "\" только для чтения: он не перезаписан");
 }
 
 std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder) {

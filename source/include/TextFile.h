@@ -34,6 +34,11 @@ std::vector<std::string> ReadTextLines(const std::string& path);
 // permission, or read-only for everyone) is kept as it is. Throws FileError.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
+// Throws FileError for an existing file that must not be replaced: one the process may not
+// write, or whose mode has no write bit at all (root may write it, the trader marked it
+// read-only). `WriteFileAtomically` checks it; writers of their own format do too.
+void CheckFileWritable(const std::string& path);
+
 // Removes the temporary files of `WriteFileAtomically` that a killed writer left in the
 // folder: ".<name>.XXXXXX" that no live writer holds (each writer locks its temporary file
 // while it writes). Returns the removed files' paths.

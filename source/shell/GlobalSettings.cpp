@@ -283,16 +283,31 @@ void TGlobalSettingsStore::Report(const std::string& line) {
 void TGlobalSettingsStore::Store(const TGlobalSettings& values) {
   values_ = values;
   session_ = MakeMarketSession(values_);
-  if (keepFile_) return Report(kNotSaved);
+  if (!MayWrite()) return;
   Write(*registry_, values_);
   Sync();
 }
 
 void TGlobalSettingsStore::StoreDefaultStyle(const std::string& style) {
   values_.DefaultStyle = style;
-  if (keepFile_) return Report(kNotSaved);
+  if (!MayWrite()) return;
   SetText(*registry_, kDefaultStyle, style);
   Sync();
+}
+
+// Qt would rename its new file over a read-only one; the values stay in force for this run.
+bool TGlobalSettingsStore::MayWrite() {
+  if (keepFile_) {
+    Report(std::string(kNotSaved) + ": файл повреждён и не скопирован");
+    return false;
+  }
+  try {
+    CheckFileWritable(registry_->fileName().toStdString());
+  } catch (const FileError& e) {
+    Report(std::string(kNotSaved) + ": " + e.what());
+    return false;
+  }
+  return true;
 }
 
 void TGlobalSettingsStore::Sync() {

@@ -79,6 +79,7 @@ class TGlobalSettingsStore {
 
  private:
   void Sync();
+  bool MayWrite();
   void KeepDamagedFile(const std::vector<std::string>& fellBack, DateTime now);
   void Report(const std::string& line);
 

@@ -220,8 +220,14 @@ std::vector<std::string> TInstrumentManager::Candidates() const {
   std::vector<std::string> files;
   if (SettingFileExists()) {
     try {
-      for (const std::string& line : ReadTextLines(SettingFilePath()))
+      const DecodedText read = ReadDecodedTextFile(SettingFilePath());
+      for (const std::string& line : SplitLines(read.text))
         if (!line.empty()) files.push_back(line);
+      // The list is written again as cards open and close: what it lost is kept aside.
+      if (read.replacedBytes > 0)
+        FMainForm.LogMsg(
+            DamagedCopyText(SettingFilePath(), read.replacedBytes,
+                            KeepDamagedCopy(SettingFilePath(), FMainForm.GetClock().Now())));
     } catch (const FileError& e) {
       FMainForm.LogMsg(e.what());
     }

@@ -135,9 +135,11 @@ std::unique_ptr<TTrader> TStrategyManager::NewTrader(const std::vector<std::stri
 void TStrategyManager::LoadTraderGrid(TTrader& trader) const {
   const std::string file = PortfelFileName(trader.FTraderName);
   if (!FileExists(file)) return;
-  StringGrid& grid = trader.GridPortfel;
+  // Read aside first: a file read with loss that cannot be kept aside counts as damaged,
+  // and its strategy must stay empty like any other damaged one.
+  StringGrid read(trader.GridPortfel.ColCount(), 2, 0, 1);
   try {
-    if (const std::size_t lost = LoadStringGrid(grid, file); lost > 0)
+    if (const std::size_t lost = LoadStringGrid(read, file); lost > 0)
       FStrategyItem.LogMsg(kLogSource, KeepDamaged(file, lost));
   } catch (const FileError& e) {
     trader.FPortfelDamaged = true;
@@ -145,6 +147,8 @@ void TStrategyManager::LoadTraderGrid(TTrader& trader) const {
                                          " повреждён и не будет сохраняться: " + e.what());
     return;
   }
+  StringGrid& grid = trader.GridPortfel;
+  CopyGrid(read, grid);
   trader.FPortfelLoaded = true;
   if (grid.ColCount() != kOldPortfelColumns) return;
   grid.SetColCount(kPortfelColumns);

@@ -1,5 +1,7 @@
 #include "GlobalSettings.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -243,18 +245,28 @@ TEST_F(GlobalSettingsTest, ADamagedFileIsKeptAsideAndTheValuesThatFellBackNamed)
   EXPECT_EQ(restarted.Values().PokeServer.token, "secret");
 }
 
-TEST_F(GlobalSettingsTest, AFailedSaveIsToldInTheLog) {
+// A folder that cannot be made, and a file the trader made read-only, which Qt's rename
+// would otherwise replace.
+TEST_F(GlobalSettingsTest, AFailedSaveIsToldInTheLogAndAReadOnlyFileKept) {
   folder_.Write("blocker", "a file where the folder should be");
-  const std::string file = folder_.File("blocker/Varnelle.conf");
-  TGlobalSettingsStore store = Open(file);
-  std::vector<std::string> log;
-  store.SetLog([&log](const std::string& line) { log.push_back(line); });
-  TGlobalSettings values = store.Values();
-  values.ClientName = "Петров";
-  store.Store(values);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find(TGlobalSettingsStore::kNotSaved), std::string::npos) << log[0];
-  EXPECT_NE(log[0].find(file), std::string::npos) << log[0];
+  const std::string readOnly =
+      folder_.Write("ReadOnly.conf", "[TSettings]\ntxtClientName=Иванов\n");
+  ::chmod(readOnly.c_str(), 0444);
+  for (const std::string& file : {folder_.File("blocker/Varnelle.conf"), readOnly}) {
+    SCOPED_TRACE(file);
+    const std::string before = test_support::TempFolder::Read(file);
+    TGlobalSettingsStore store = Open(file);
+    std::vector<std::string> log;
+    store.SetLog([&log](const std::string& line) { log.push_back(line); });
+    TGlobalSettings values = store.Values();
+    values.ClientName = "Петров";
+    store.Store(values);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(TGlobalSettingsStore::kNotSaved), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(file), std::string::npos) << log[0];
+    EXPECT_EQ(store.Values().ClientName, "Петров");
+    EXPECT_EQ(test_support::TempFolder::Read(file), before);
+  }
 }
 
 TEST(GlobalSettingsRegistry, LivesInTheCompanyFolderUnderTheProgramsName) {
