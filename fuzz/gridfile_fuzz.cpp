@@ -22,9 +22,15 @@ bool SameCells(const varnelle::StringGrid& a, const varnelle::StringGrid& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const varnelle::DecodedText read = varnelle::DecodeText(bytes);
-  // Whatever the bytes, the program works on valid UTF-8 and counts what it replaced.
+  // Whatever the bytes, the program works on valid UTF-8 and counts what it doubts.
   if (!varnelle::IsValidUtf8(read.text)) std::abort();
-  if (read.replacedBytes > size) std::abort();
+  if (read.doubtfulBytes > size) std::abort();
+  // Nothing doubtful means nothing lost: the text gives the file's bytes back (0x98 has no
+  // letter in Windows-1251).
+  const std::string_view body = bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  if (read.doubtfulBytes == 0 && body.find('\x98') == std::string_view::npos && read.text != body &&
+      varnelle::Utf8ToCp1251(read.text) != body)
+    std::abort();
 
   varnelle::StringGrid grid(2, 2, 0, 1);
   grid.SetCell(1, 1, "keep");

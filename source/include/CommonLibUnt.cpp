@@ -109,7 +109,7 @@ void LoadGridFileText(StringGrid& grid, std::string_view text, const std::string
 std::size_t LoadStringGrid(StringGrid& grid, const std::string& fileName) {
   DecodedText read = ReadDecodedTextFile(fileName);
   LoadGridFileText(grid, read.text, fileName);
-  return read.replacedBytes;
+  return read.doubtfulBytes;
 }
 
 void CopyGrid(const StringGrid& source, StringGrid& dest) {

@@ -60,9 +60,9 @@ std::string_view Unquote(std::string_view value) {
 
 }  // namespace
 
-IniFile IniFile::Read(const std::string& path, std::size_t* replacedBytes) {
+IniFile IniFile::Read(const std::string& path, std::size_t* doubtfulBytes) {
   const DecodedText read = ReadDecodedTextFile(path);
-  if (replacedBytes != nullptr) *replacedBytes = read.replacedBytes;
+  if (doubtfulBytes != nullptr) *doubtfulBytes = read.doubtfulBytes;
   return Parse(read.text);
 }
 

@@ -121,10 +121,10 @@ std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
   return copy;
 }
 
-std::string DamagedCopyText(const std::string& path, std::size_t replacedBytes,
+std::string DamagedCopyText(const std::string& path, std::size_t doubtfulBytes,
                             const std::string& copy) {
   return "Файл \"" + path +
-         "\" прочитан с потерями (нечитаемых байт: " + std::to_string(replacedBytes) +
+         "\" прочитан с возможными потерями (сомнительных байт: " + std::to_string(doubtfulBytes) +
          "); прежний файл сохранён как \"" + copy + "\"";
 }
 

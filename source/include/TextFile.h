@@ -10,7 +10,7 @@
 namespace varnelle {
 
 // The whole file as UTF-8 text, decoded by `DecodeText`: what could not be read is counted
-// in `replacedBytes`. Throws FileError when the file cannot be read.
+// in `doubtfulBytes`. Throws FileError when the file cannot be read.
 DecodedText ReadDecodedTextFile(const std::string& path);
 // The text alone, for files that are only read (archives), never written back.
 std::string ReadTextFile(const std::string& path);
@@ -21,7 +21,7 @@ std::string ReadTextFile(const std::string& path);
 // not pile copies up. Throws FileError when no copy could be made.
 std::string KeepDamagedCopy(const std::string& path, DateTime stamp);
 // The line for the trader: which file lost what, and where its copy is.
-std::string DamagedCopyText(const std::string& path, std::size_t replacedBytes,
+std::string DamagedCopyText(const std::string& path, std::size_t doubtfulBytes,
                             const std::string& copy);
 
 // Lines ended by CR LF, LF or CR; a break at the very end does not start one more line.

@@ -224,9 +224,9 @@ std::vector<std::string> TInstrumentManager::Candidates() const {
       for (const std::string& line : SplitLines(read.text))
         if (!line.empty()) files.push_back(line);
       // The list is written again as cards open and close: what it lost is kept aside.
-      if (read.replacedBytes > 0)
+      if (read.doubtfulBytes > 0)
         FMainForm.LogMsg(
-            DamagedCopyText(SettingFilePath(), read.replacedBytes,
+            DamagedCopyText(SettingFilePath(), read.doubtfulBytes,
                             KeepDamagedCopy(SettingFilePath(), FMainForm.GetClock().Now())));
     } catch (const FileError& e) {
       FMainForm.LogMsg(e.what());

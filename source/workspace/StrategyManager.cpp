@@ -85,8 +85,8 @@ void TStrategyManager::LoadPortfelList() {
     throw FileError("В файле списка стратегий \"" + path + "\" нет ни одной стратегии");
   // The list is written back at close: what could not be read is kept aside first, and a
   // list that cannot be kept aside is not taken at all.
-  if (read.replacedBytes > 0)
-    FStrategyItem.LogMsg(kLogSource, KeepDamaged(path, read.replacedBytes));
+  if (read.doubtfulBytes > 0)
+    FStrategyItem.LogMsg(kLogSource, KeepDamaged(path, read.doubtfulBytes));
   if (FStrategyItem.GetLoadFromFile())
     for (auto& trader : traders) LoadTraderGrid(*trader);
   FTraderMap = std::move(traders);
@@ -95,8 +95,8 @@ void TStrategyManager::LoadPortfelList() {
 }
 
 std::string TStrategyManager::KeepDamaged(const std::string& path,
-                                          std::size_t replacedBytes) const {
-  return DamagedCopyText(path, replacedBytes,
+                                          std::size_t doubtfulBytes) const {
+  return DamagedCopyText(path, doubtfulBytes,
                          KeepDamagedCopy(path, FStrategyItem.GetClock().Now()));
 }
 

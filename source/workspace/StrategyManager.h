@@ -66,7 +66,7 @@ class TStrategyManager {
   std::vector<std::unique_ptr<TTrader>> ReadTraders(const std::string& path,
                                                     const std::vector<std::string>& lines) const;
   // Copies a file read with loss aside; the line for the log. Throws FileError.
-  std::string KeepDamaged(const std::string& path, std::size_t replacedBytes) const;
+  std::string KeepDamaged(const std::string& path, std::size_t doubtfulBytes) const;
   std::unique_ptr<TTrader> NewTrader(const std::vector<std::string>& parts, int index) const;
   void LoadTraderGrid(TTrader& trader) const;
   std::string CheckedName(const std::string& name, int except) const;

@@ -74,12 +74,17 @@ TEST(ReadTextFile, AStrayByteInUtf8TextIsReplacedNotTakenForWindowsCyrillic) {
       {"lone continuation bytes", "\x80\x80Тип", "\uFFFD\uFFFDТип", 2},
       // Without a single well-formed multibyte sequence the bytes are the Windows program's.
       {"cp1251 only", "\xCA\xED\xE8\xE3\xE0", "Книга", 0},
+      // Windows-1251 where "ЪЁ" happens to be a UTF-8 pair: still Windows-1251, the pair's
+      // two bytes counted as doubtful so the file is kept aside.
+      {"cp1251 with a pair", "\xCE\xC1\xDA\xA8\xCC \xCF\xD0\xCE\xC4\xC0\xC6", "ОБЪЁМ ПРОДАЖ", 2},
+      // One stray byte beside one well-formed sequence is still UTF-8.
+      {"tie", "\xD0\xAF\xFF", "Я\uFFFD", 1},
       {"ascii", "WorkBook=Book", "WorkBook=Book", 0},
   };
   for (const auto& c : cases) {
     const DecodedText read = ReadDecodedTextFile(folder.Write("f.txt", c.bytes));
     EXPECT_EQ(read.text, c.text) << c.name;
-    EXPECT_EQ(read.replacedBytes, c.replaced) << c.name;
+    EXPECT_EQ(read.doubtfulBytes, c.replaced) << c.name;
   }
 }
 
