@@ -80,17 +80,25 @@ void LoadGridFileText(StringGrid& grid, std::string_view text, const std::string
   if (cols < 0) return LoadLegacyBoard(grid, lines, fileName);
   const int rows = lines.size() > 1 ? CountOf(lines[1]) : -1;
   const auto needed = 2 + static_cast<long long>(cols) * std::max(rows, 0);
-  if (cols < 1 || rows < 1 || static_cast<long long>(lines.size()) < needed)
-    throw FileError("Файл \"" + fileName + "\" повреждён: нет " + std::to_string(cols) + " x " +
-                    std::to_string(rows) + " ячеек таблицы");
+  // Counts that disagree with the file mean it was cut or edited: loading what the counts
+  // say would drop the rest of the cells at the next save.
+  const bool surplus = static_cast<long long>(lines.size()) > needed &&
+                       std::any_of(lines.begin() + needed, lines.end(),
+                                   [](const std::string& line) { return !line.empty(); });
+  if (cols < 1 || rows < 1 || static_cast<long long>(lines.size()) < needed || surplus)
+    throw FileError("Файл \"" + fileName + "\" повреждён: число строк (" +
+                    std::to_string(lines.size()) + ") не совпадает с размером таблицы " +
+                    std::to_string(cols) + " x " + std::to_string(rows));
   auto cells = NewRows(rows, cols);
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) cells[r][c] = std::move(lines[2 + c * rows + r]);
   Apply(grid, std::move(cells), cols);
 }
 
-void LoadStringGrid(StringGrid& grid, const std::string& fileName) {
-  LoadGridFileText(grid, ReadTextFile(fileName), fileName);
+std::size_t LoadStringGrid(StringGrid& grid, const std::string& fileName) {
+  DecodedText read = ReadDecodedTextFile(fileName);
+  LoadGridFileText(grid, read.text, fileName);
+  return read.doubtfulBytes;
 }
 
 void CopyGrid(const StringGrid& source, StringGrid& dest) {

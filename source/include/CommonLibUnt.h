@@ -15,9 +15,11 @@ void SaveStringGrid(const StringGrid& grid, const std::string& fileName);
 std::string GridFileText(const StringGrid& grid);
 
 // Reads a grid text file, or the older form of comma-separated board lines (see
-// docs/conventions.md). A missing, unreadable or damaged file throws FileError and leaves
-// the grid as it was.
-void LoadStringGrid(StringGrid& grid, const std::string& fileName);
+// docs/conventions.md). A missing, unreadable or damaged file (counts that do not match its
+// cells) throws FileError and leaves the grid as it was. Returns how many bytes could not be
+// read as text and were replaced: a file read with loss must be kept aside before it is
+// written again (`KeepDamagedCopy`).
+std::size_t LoadStringGrid(StringGrid& grid, const std::string& fileName);
 void LoadGridFileText(StringGrid& grid, std::string_view text, const std::string& fileName);
 
 // The destination gets the source's counts and every cell, titles included.

@@ -60,8 +60,10 @@ std::string_view Unquote(std::string_view value) {
 
 }  // namespace
 
-IniFile IniFile::Read(const std::string& path) {
-  return Parse(ReadTextFile(path));
+IniFile IniFile::Read(const std::string& path, std::size_t* doubtfulBytes) {
+  const DecodedText read = ReadDecodedTextFile(path);
+  if (doubtfulBytes != nullptr) *doubtfulBytes = read.doubtfulBytes;
+  return Parse(read.text);
 }
 
 IniFile IniFile::Parse(std::string_view text) {

@@ -15,8 +15,9 @@ class IniFile {
  public:
   IniFile() = default;
 
-  // UTF-8 or Windows-1251, CR LF or LF. Throws FileError when the file cannot be read.
-  static IniFile Read(const std::string& path);
+  // UTF-8 or Windows-1251 (`DecodeText`), CR LF or LF; `doubtfulBytes` gets the count of
+  // bytes that could not be read. Throws FileError when the file cannot be read.
+  static IniFile Read(const std::string& path, std::size_t* doubtfulBytes = nullptr);
   static IniFile Parse(std::string_view text);
 
   // The first such key of the first such section, with the blanks around the value and one

@@ -77,6 +77,36 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+DecodedText DecodeText(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::size_t multibyte = 0;  // bytes in well-formed multibyte sequences
+  std::size_t sequences = 0;
+  std::size_t invalid = 0;
+  char32_t c = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = DecodeUtf8(bytes, i, c);
+    if (len > 1) multibyte += len, ++sequences;
+    if (len == 0) ++invalid;
+    i += std::max<std::size_t>(len, 1);
+  }
+  if (invalid == 0) return {std::string(bytes), 0};
+  if (sequences < invalid) return {Cp1251ToUtf8(bytes), multibyte};
+  DecodedText out;
+  out.text.reserve(bytes.size() + 2 * invalid);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = DecodeUtf8(bytes, i, c);
+    if (len == 0) {
+      AppendUtf8(out.text, 0xFFFD);
+      ++i;
+      continue;
+    }
+    out.text.append(bytes.substr(i, len));
+    i += len;
+  }
+  out.doubtfulBytes = invalid;
+  return out;
+}
+
 std::string Cp1251ToUtf8(std::string_view bytes) {
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
     return std::string(bytes);

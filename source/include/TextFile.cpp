@@ -1,9 +1,11 @@
 #include "TextFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,6 +60,24 @@ void KeepMode(int fd, const std::string& path) {
   ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
 }
 
+// ".<name>.XXXXXX": the temporary names of WriteFileAtomically.
+bool IsTemporaryName(std::string_view name) {
+  constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
+  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.')
+    return false;
+  return std::all_of(name.end() - (kSuffix - 1), name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  try {
+    return ReadAll(a) == ReadAll(b);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // the rename is done; a folder we cannot open is not worth failing
@@ -67,10 +87,45 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+DecodedText ReadDecodedTextFile(const std::string& path) {
+  return DecodeText(ReadAll(path));
+}
+
 std::string ReadTextFile(const std::string& path) {
-  std::string bytes = ReadAll(path);
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-  return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
+  return ReadDecodedTextFile(path).text;
+}
+
+std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".damaged-";
+  std::error_code error;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().filename().string().starts_with(prefix) && SameBytes(entry.path(), path))
+      return entry.path().string();
+  const auto day = YearMonthDay(DateOf(stamp));
+  const TimeOfDay time = TimeOf(stamp);
+  const auto two = [](unsigned value) {
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+           static_cast<char>('0' + value % 10);
+  };
+  std::string copy = path + ".damaged-" + std::to_string(static_cast<int>(day.year())) +
+                     two(static_cast<unsigned>(day.month())) +
+                     two(static_cast<unsigned>(day.day())) + "-" + two(time.hour) +
+                     two(time.minute) + two(time.second);
+  // Two damaged reads in one second keep both copies.
+  const std::string base = copy;
+  for (int n = 2; fs::exists(copy, error); ++n) copy = base + "-" + std::to_string(n);
+  WriteFileAtomically(copy, ReadAll(path));
+  return copy;
+}
+
+std::string DamagedCopyText(const std::string& path, std::size_t doubtfulBytes,
+                            const std::string& copy) {
+  return "Файл \"" + path +
+         "\" прочитан с возможными потерями (сомнительных байт: " + std::to_string(doubtfulBytes) +
+         "); прежний файл сохранён как \"" + copy + "\"";
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -94,9 +149,12 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
   const std::filesystem::path target(path);
   const std::string folder =
       target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  CheckFileWritable(path);
   std::string temp = folder + "/." + target.filename().string() + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) throw ErrorOn("Не удалось создать файл", path, errno);
+  // Held until the file is closed: a start that cleans the folder leaves it alone.
+  ::flock(fd, LOCK_EX);
   KeepMode(fd, path);
   bool written = WriteAndSync(fd, content);
   int error = errno;
@@ -107,6 +165,29 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
     throw ErrorOn("Не удалось записать файл", path, error);
   }
   SyncFolder(folder);
+}
+
+void CheckFileWritable(const std::string& path) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) != 0) return;  // a new file
+  if (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)
+    throw FileError("Файл \"" + path + "\" только для чтения: он не перезаписан");
+}
+
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder) {
+  std::vector<std::string> removed;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!IsTemporaryName(name) || !entry.is_regular_file(error)) continue;
+    const std::string path = entry.path().string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A writer that still lives holds the lock; a killed one released it with its process.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) removed.push_back(path);
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace varnelle

@@ -1,11 +1,16 @@
 #include "GlobalSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
 #include <optional>
+
+#include "Errors.h"
+#include "TextEncoding.h"
+#include "TextFile.h"
 
 namespace varnelle {
 
@@ -44,18 +49,6 @@ std::optional<QString> ReadText(const QSettings& registry, const char* key) {
   return value.toString();
 }
 
-std::string TextOr(const QSettings& registry, const char* key, const std::string& fallback) {
-  const auto text = ReadText(registry, key);
-  return text ? text->toStdString() : fallback;
-}
-
-bool FlagOr(const QSettings& registry, const char* key, bool fallback) {
-  const QString text = ReadText(registry, key).value_or(QString()).toLower();
-  if (text == "true") return true;
-  if (text == "false") return false;
-  return fallback;
-}
-
 std::optional<int> NumberIn(const QString& text, int low, int high) {
   bool ok = false;
   const int number = text.toInt(&ok);
@@ -63,36 +56,62 @@ std::optional<int> NumberIn(const QString& text, int low, int high) {
   return number;
 }
 
-THourMinute TimeOr(const QSettings& registry, const char* key, THourMinute fallback) {
-  const QStringList parts = ReadText(registry, key).value_or(QString()).split(':');
-  if (parts.size() != 2) return fallback;
-  const auto hour = NumberIn(parts[0], 0, 23);
-  const auto minute = NumberIn(parts[1], 0, 59);
-  if (!hour || !minute) return fallback;
-  return {*hour, *minute};
-}
-
 QString TimeText(THourMinute time) {
   return QString("%1:%2").arg(time.Hour, 2, 10, QChar('0')).arg(time.Minute, 2, 10, QChar('0'));
 }
 
-TTerminalConnectionType ConnectionTypeOr(const QSettings& registry,
-                                         TTerminalConnectionType fallback) {
-  const auto index = NumberIn(ReadText(registry, kConnectionType).value_or(QString()), 0, 1);
-  return index ? static_cast<TTerminalConnectionType>(*index) : fallback;
-}
+// Reads the values and notes, by the window's captions, every one that fell back to its
+// default because the file lacks it or it does not read.
+class SettingsReader {
+ public:
+  explicit SettingsReader(const QSettings& registry) : registry_(registry) {}
+
+  std::string Text(const char* key, const char* caption, const std::string& fallback) {
+    const auto text = ReadText(registry_, key);
+    return text ? text->toStdString() : FellBack(caption, fallback);
+  }
+  bool Flag(const char* key, const char* caption, bool fallback) {
+    const QString text = ReadText(registry_, key).value_or(QString()).toLower();
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return FellBack(caption, fallback);
+  }
+  THourMinute Time(const char* key, const char* caption, THourMinute fallback) {
+    const QStringList parts = ReadText(registry_, key).value_or(QString()).split(':');
+    const auto hour = parts.size() == 2 ? NumberIn(parts[0], 0, 23) : std::nullopt;
+    const auto minute = parts.size() == 2 ? NumberIn(parts[1], 0, 59) : std::nullopt;
+    if (!hour || !minute) return FellBack(caption, fallback);
+    return {*hour, *minute};
+  }
+  std::optional<int> Number(const char* key, const char* caption, int low, int high) {
+    const auto number = NumberIn(ReadText(registry_, key).value_or(QString()), low, high);
+    if (!number) fellBack_.push_back(caption);
+    return number;
+  }
+  std::vector<std::string> TakeFellBack() { return std::move(fellBack_); }
+
+ private:
+  template <typename T>
+  T FellBack(const char* caption, T fallback) {
+    fellBack_.push_back(caption);
+    return fallback;
+  }
+
+  const QSettings& registry_;
+  std::vector<std::string> fellBack_;
+};
 
 // The table service listens where the stored address says, so it must be one it can open.
-PokeServerConfig PokeServerOr(const QSettings& registry, const PokeServerConfig& fallback) {
+PokeServerConfig PokeServerOr(SettingsReader& reader, const PokeServerConfig& fallback) {
   PokeServerConfig config = fallback;
-  const std::string address = TextOr(registry, kPokeAddress, fallback.address);
+  const std::string address = reader.Text(kPokeAddress, "Адрес сервера таблиц", fallback.address);
   if (QHostAddress().setAddress(QString::fromStdString(address))) config.address = address;
-  const auto port = NumberIn(ReadText(registry, kPokePort).value_or(QString()), 1, 65535);
-  if (port) config.port = static_cast<quint16>(*port);
-  config.token = TextOr(registry, kPokeToken, fallback.token);
-  const auto connections =
-      NumberIn(ReadText(registry, kPokeMaxConnections).value_or(QString()), 1, kMaxPokeConnections);
-  if (connections) config.maxConnections = *connections;
+  if (const auto port = reader.Number(kPokePort, "Порт сервера таблиц", 1, 65535))
+    config.port = static_cast<quint16>(*port);
+  config.token = reader.Text(kPokeToken, "Ключ доступа", fallback.token);
+  if (const auto connections =
+          reader.Number(kPokeMaxConnections, "Предел подключений", 1, kMaxPokeConnections))
+    config.maxConnections = *connections;
   return config;
 }
 
@@ -105,31 +124,47 @@ std::string UsableTerminalPath(const TGlobalSettings& values, const std::string&
   return QDir(QString::fromStdString(programFolder)).filePath("quik").toStdString();
 }
 
-void ReadSession(const QSettings& registry, TGlobalSettings& v) {
-  v.StartSession = TimeOr(registry, kStartSession, v.StartSession);
-  v.EndSession = TimeOr(registry, kEndSession, v.EndSession);
-  v.StartDayClearing = TimeOr(registry, kStartDayClearing, v.StartDayClearing);
-  v.EndDayClearing = TimeOr(registry, kEndDayClearing, v.EndDayClearing);
-  v.StartEvnClearing = TimeOr(registry, kStartEvnClearing, v.StartEvnClearing);
-  v.EndEvnClearing = TimeOr(registry, kEndEvnClearing, v.EndEvnClearing);
+void ReadSession(SettingsReader& r, TGlobalSettings& v) {
+  v.StartSession = r.Time(kStartSession, "Начало торгов", v.StartSession);
+  v.EndSession = r.Time(kEndSession, "Окончание торгов", v.EndSession);
+  v.StartDayClearing = r.Time(kStartDayClearing, "Дневной перерыв, начало", v.StartDayClearing);
+  v.EndDayClearing = r.Time(kEndDayClearing, "Дневной перерыв, конец", v.EndDayClearing);
+  v.StartEvnClearing = r.Time(kStartEvnClearing, "Вечерний перерыв, начало", v.StartEvnClearing);
+  v.EndEvnClearing = r.Time(kEndEvnClearing, "Вечерний перерыв, конец", v.EndEvnClearing);
 }
 
-TGlobalSettings Read(const QSettings& registry, const std::string& programFolder) {
+TGlobalSettings Read(SettingsReader& r, const std::string& programFolder) {
   TGlobalSettings v;
-  v.ClientName = TextOr(registry, kClientName, v.ClientName);
-  v.ClientCode = TextOr(registry, kClientCode, v.ClientCode);
-  v.AccountForts = TextOr(registry, kAccountForts, v.AccountForts);
-  v.WorkingDay = FlagOr(registry, kWorkingDay, v.WorkingDay);
-  v.TerminalPath = TextOr(registry, kTerminalPath, v.TerminalPath);
-  v.QuikTerminalPath = TextOr(registry, kQuikTerminalPath, v.QuikTerminalPath);
+  v.ClientName = r.Text(kClientName, "Клиент", v.ClientName);
+  v.ClientCode = r.Text(kClientCode, "Код клиента", v.ClientCode);
+  v.AccountForts = r.Text(kAccountForts, "Счет FORTS", v.AccountForts);
+  v.WorkingDay = r.Flag(kWorkingDay, "Рабочий выходной", v.WorkingDay);
+  v.TerminalPath = r.Text(kTerminalPath, "Рабочая директория", v.TerminalPath);
+  v.QuikTerminalPath = r.Text(kQuikTerminalPath, "Рабочая директория (прежняя)", {});
   v.TerminalPath = UsableTerminalPath(v, programFolder);
-  v.TerminalConnect = FlagOr(registry, kTerminalConnect, v.TerminalConnect);
-  v.SendTransantion = FlagOr(registry, kSendTransantion, v.SendTransantion);
-  v.TerminalConnectionType = ConnectionTypeOr(registry, v.TerminalConnectionType);
-  ReadSession(registry, v);
-  v.DefaultStyle = TextOr(registry, kDefaultStyle, v.DefaultStyle);
-  v.PokeServer = PokeServerOr(registry, v.PokeServer);
+  v.TerminalConnect = r.Flag(kTerminalConnect, "Авто-подключение", v.TerminalConnect);
+  v.SendTransantion = r.Flag(kSendTransantion, "Отправка транзанкций", v.SendTransantion);
+  if (const auto type = r.Number(kConnectionType, "Способ подключения", 0, 1))
+    v.TerminalConnectionType = static_cast<TTerminalConnectionType>(*type);
+  ReadSession(r, v);
+  v.DefaultStyle = r.Text(kDefaultStyle, "Стиль", v.DefaultStyle);
+  v.PokeServer = PokeServerOr(r, v.PokeServer);
   return v;
+}
+
+// Damage Qt's reader reports, or bytes it would have replaced without a word.
+bool IsDamaged(const QSettings& registry) {
+  if (registry.status() == QSettings::FormatError) return true;
+  QFile file(registry.fileName());
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  return !IsValidUtf8(std::string_view(bytes.constData(), bytes.size()));
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
 }
 
 void SetText(QSettings& registry, const char* key, const std::string& text) {
@@ -203,30 +238,87 @@ std::unique_ptr<QSettings> OpenProgramRegistry(const std::string& programName) {
 }
 
 TGlobalSettingsStore::TGlobalSettingsStore(std::unique_ptr<QSettings> registry,
-                                           const std::string& programFolder)
-    : registry_(std::move(registry)),
-      values_(Read(*registry_, programFolder)),
-      session_(MakeMarketSession(values_)) {}
+                                           const std::string& programFolder, DateTime now)
+    : registry_(std::move(registry)) {
+  SettingsReader reader(*registry_);
+  values_ = Read(reader, programFolder);
+  session_ = MakeMarketSession(values_);
+  if (IsDamaged(*registry_)) KeepDamagedFile(reader.TakeFellBack(), now);
+}
 
 TGlobalSettingsStore::~TGlobalSettingsStore() = default;
+
+// Qt rewrites a damaged file with what it could read and keeps reporting the damage after
+// every write. The damaged file is copied aside first; the values read are then written to
+// a sound file that is opened afresh, so a later failed write is told as what it is.
+void TGlobalSettingsStore::KeepDamagedFile(const std::vector<std::string>& fellBack, DateTime now) {
+  const std::string file = registry_->fileName().toStdString();
+  const std::string fell = fellBack.empty() ? "все значения прочитаны"
+                                            : "взяты значения по умолчанию: " + Joined(fellBack);
+  try {
+    const std::string copy = KeepDamagedCopy(file, now);
+    Report("Файл настроек программы \"" + file + "\" повреждён, его копия: \"" + copy + "\"; " +
+           fell);
+  } catch (const FileError& e) {
+    keepFile_ = true;
+    Report("Файл настроек программы \"" + file + "\" повреждён, копия не сделана (" + e.what() +
+           "), файл не будет перезаписан; " + fell);
+    return;
+  }
+  const QSettings::Format format = registry_->format();
+  Write(*registry_, values_);
+  registry_->sync();
+  registry_ = std::make_unique<QSettings>(QString::fromStdString(file), format);
+}
+
+void TGlobalSettingsStore::SetLog(std::function<void(const std::string&)> log) {
+  log_ = std::move(log);
+  if (!log_) return;
+  for (const std::string& line : pending_) log_(line);
+  pending_.clear();
+}
+
+void TGlobalSettingsStore::Report(const std::string& line) {
+  if (log_)
+    log_(line);
+  else
+    pending_.push_back(line);
+}
 
 void TGlobalSettingsStore::Store(const TGlobalSettings& values) {
   values_ = values;
   session_ = MakeMarketSession(values_);
+  if (!MayWrite()) return;
   Write(*registry_, values_);
   Sync();
 }
 
 void TGlobalSettingsStore::StoreDefaultStyle(const std::string& style) {
   values_.DefaultStyle = style;
+  if (!MayWrite()) return;
   SetText(*registry_, kDefaultStyle, style);
   Sync();
+}
+
+// Qt would rename its new file over a read-only one; the values stay in force for this run.
+bool TGlobalSettingsStore::MayWrite() {
+  if (keepFile_) {
+    Report(std::string(kNotSaved) + ": файл повреждён и не скопирован");
+    return false;
+  }
+  try {
+    CheckFileWritable(registry_->fileName().toStdString());
+  } catch (const FileError& e) {
+    Report(std::string(kNotSaved) + ": " + e.what());
+    return false;
+  }
+  return true;
 }
 
 void TGlobalSettingsStore::Sync() {
   registry_->sync();
   if (registry_->status() != QSettings::NoError)
-    qWarning("Настройки программы не сохранены: %s", qPrintable(registry_->fileName()));
+    Report(std::string(kNotSaved) + ": " + registry_->fileName().toStdString());
 }
 
 }  // namespace varnelle

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QSettings>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "DateTime.h"
 #include "DdeExcel.h"
 #include "MarketSession.h"
 
@@ -53,11 +56,21 @@ std::unique_ptr<QSettings> OpenProgramRegistry(const std::string& programName);
 // The global settings as the program keeps them: loaded once at start, stored when the
 // settings window closes. The session schedule follows the stored values only, so a card
 // never sees times the trader is still editing.
+//
+// A damaged file (one Qt reports as such, or bytes that are not UTF-8) is copied aside as
+// "<file>.damaged-yyyymmdd-hhmmss" (stamped `now`) before anything rewrites it, and the
+// trader is told which values fell back to their defaults. Lines for the trader go to the
+// log given by `SetLog`, those of the start once it is given.
 class TGlobalSettingsStore {
  public:
+  static constexpr const char* kNotSaved = "Настройки программы не сохранены";
+
   // `programFolder` holds the "quik" folder taken when no terminal folder is usable.
-  TGlobalSettingsStore(std::unique_ptr<QSettings> registry, const std::string& programFolder);
+  TGlobalSettingsStore(std::unique_ptr<QSettings> registry, const std::string& programFolder,
+                       DateTime now = {});
   ~TGlobalSettingsStore();
+
+  void SetLog(std::function<void(const std::string&)> log);
 
   const TGlobalSettings& Values() const { return values_; }
   // Writes every value and rebuilds the session schedule, as closing the window does.
@@ -70,10 +83,16 @@ class TGlobalSettingsStore {
 
  private:
   void Sync();
+  bool MayWrite();
+  void KeepDamagedFile(const std::vector<std::string>& fellBack, DateTime now);
+  void Report(const std::string& line);
 
   std::unique_ptr<QSettings> registry_;
   TGlobalSettings values_;
   TMarketSession session_;
+  bool keepFile_ = false;  // damaged and not kept aside: never rewritten
+  std::function<void(const std::string&)> log_;
+  std::vector<std::string> pending_;
 };
 
 }  // namespace varnelle

@@ -187,6 +187,12 @@ void TInstrumentManager::CloseCard(int index) {
   FMainForm.CardPanelChange(panel->currentIndex());
 }
 
+void TInstrumentManager::RemoveStaleFiles() {
+  if (!IsFolder(SettingsFolder())) return;
+  for (const std::string& file : RemoveStaleTemporaryFiles(SettingsFolder()))
+    FMainForm.LogMsg("Удалён временный файл прерванной записи \"" + file + "\"");
+}
+
 void TInstrumentManager::DeleteUnitListItem(const std::string& configFileName) {
   const auto found =
       std::find(FStrategyItemsList.begin(), FStrategyItemsList.end(), configFileName);
@@ -208,8 +214,14 @@ std::vector<std::string> TInstrumentManager::Candidates() const {
   std::vector<std::string> files;
   if (SettingFileExists()) {
     try {
-      for (const std::string& line : ReadTextLines(SettingFilePath()))
+      const DecodedText read = ReadDecodedTextFile(SettingFilePath());
+      for (const std::string& line : SplitLines(read.text))
         if (!line.empty()) files.push_back(line);
+      // The list is written again as cards open and close: what it lost is kept aside.
+      if (read.doubtfulBytes > 0)
+        FMainForm.LogMsg(
+            DamagedCopyText(SettingFilePath(), read.doubtfulBytes,
+                            KeepDamagedCopy(SettingFilePath(), FMainForm.GetClock().Now())));
     } catch (const FileError& e) {
       FMainForm.LogMsg(e.what());
     }

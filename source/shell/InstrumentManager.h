@@ -36,6 +36,8 @@ class TInstrumentManager {
   // The card of tab `index` after its close button was confirmed.
   void OnCardTabClose(int index);
 
+  // Temporary files a killed save left in the "settings" folder, which this manager writes.
+  void RemoveStaleFiles();
   void DeleteUnitListItem(const std::string& configFileName);
   bool IsConfigOpened(const std::string& fileName) const;
   bool SettingFileExists() const;

@@ -97,6 +97,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 // The cards of the last run open while the tab strip is hidden, so it is laid out once.
 void TMainForm::FormShow() {
+  instrumentManager_->RemoveStaleFiles();
   if (!instrumentManager_->SettingFileExists()) return;
   cardPanel_->hide();
   instrumentManager_->OpenAll();
@@ -119,6 +120,12 @@ void TMainForm::LogTableService(const std::string& line) {
 
 void TMainForm::ExitApplication() {
   if (!prompt_.AskYesNo(kExitQuestion)) return;
+  instrumentManager_->CloseLastToFirst();
+  FCloseMode = true;
+  close();
+}
+
+void TMainForm::CloseWithoutQuestion() {
   instrumentManager_->CloseLastToFirst();
   FCloseMode = true;
   close();

@@ -55,6 +55,9 @@ class TMainForm : public QMainWindow, public CardOwner {
   void ReportError(const std::string& text);
   void UpdateMainToolBar(int strategyId);
   void ExitApplication();
+  // The close of a shutdown or logout: every card saves and closes as at exit, without the
+  // question, and the window closes.
+  void CloseWithoutQuestion();
   void CardPanelChange(int index);
 
   TInstrumentManager& GetInstrumentManager() { return *instrumentManager_; }

@@ -1,5 +1,6 @@
 #include <QScreen>
 #include <QStandardPaths>
+#include <csignal>
 #include <filesystem>
 
 #include "Application.h"
@@ -9,6 +10,7 @@
 #include "Logger.h"
 #include "MainForm.h"
 #include "ProgramIdentity.h"
+#include "SignalWatcher.h"
 #include "ThemeManager.h"
 #include "WidgetPrompt.h"
 
@@ -40,19 +42,29 @@ std::string PrepareInstrumentFolders(varnelle::TLogger& logger) {
 
 int main(int argc, char* argv[]) {
   varnelle::TApplication app(argc, argv);
+  // Shutdown and logout close the program as its exit does, only without the question. The
+  // watcher is there from the start, so a signal while the cards of the last run open is
+  // handled as soon as the event loop runs.
+  varnelle::TMainForm* window = nullptr;
+  const varnelle::TSignalWatcher termination({SIGTERM, SIGHUP}, [&window](int) {
+    if (window != nullptr) window->CloseWithoutQuestion();
+    QCoreApplication::exit(0);
+  });
   const QString programFile = ProgramFile(argc, argv);
   const std::string programName = varnelle::ProgramNameFromFile(programFile.toStdString());
   QCoreApplication::setApplicationName(QString::fromStdString(programName));
   // Loaded before the main window: its table service listens where the settings say.
+  // Outlives the window: the cards' and feeds' timers wait on it until they close.
+  varnelle::LiveClock clock;
   varnelle::TGlobalSettingsStore settings(varnelle::OpenProgramRegistry(programName),
-                                          QCoreApplication::applicationDirPath().toStdString());
+                                          QCoreApplication::applicationDirPath().toStdString(),
+                                          clock.Now());
   // A stored style we cannot apply gives way to the one in force.
   varnelle::TThemeManager::SetActiveStyle(settings.Values().DefaultStyle);
   const std::string activeStyle = varnelle::TThemeManager::GetActiveStyle();
   if (activeStyle != settings.Values().DefaultStyle) settings.StoreDefaultStyle(activeStyle);
-  // Outlives the window: the cards' and feeds' timers wait on it until they close.
-  varnelle::LiveClock clock;
   varnelle::TLogger logger(clock);
+  settings.SetLog([&logger](const std::string& line) { logger.AddMessage(line); });
   if (!app.QtTranslated())
     logger.AddMessage(
         "Переводы Qt на русский язык не найдены (пакет qt6-translations-l10n): "
@@ -61,11 +73,15 @@ int main(int argc, char* argv[]) {
   varnelle::TMainForm form(programFile, settings.GetPokeServerConfig(), prompt, clock,
                            PrepareInstrumentFolders(logger));
   prompt.SetParent(&form);
+  window = &form;
   form.SetGlobalSettings(settings);
   form.SetLogger(logger);
   app.SetErrorHandler([&form](const std::string& text) { form.ReportError(text); });
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());
   form.showMaximized();
-  return app.exec();
+  const int code = app.exec();
+  window = nullptr;
+  settings.SetLog(nullptr);
+  return code;
 }

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "IniFile.h"
 #include "InstrumentSettingsFile.h"
+#include "TextFile.h"
 
 namespace varnelle {
 
@@ -26,11 +27,23 @@ SettingsProblems TStrategySetting::Init(const std::string& fileName) {
 
 SettingsProblems TStrategySetting::LoadSettings() {
   SettingsProblems problems;
+  keepFile_ = false;
   if (!FileExists(fileName_)) return problems;
+  std::size_t lost = 0;
   try {
-    ReadStrategySetting(IniFile::Read(fileName_), fileName_, values_, card_, problems);
+    ReadStrategySetting(IniFile::Read(fileName_, &lost), fileName_, values_, card_, problems);
   } catch (const FileError& error) {
     problems.push_back("Настройки \"" + fileName_ + "\" не прочитаны: " + error.what());
+    return problems;
+  }
+  // Saving rewrites the file from what was read, so what could not be read is kept aside.
+  if (lost == 0) return problems;
+  try {
+    problems.push_back(DamagedCopyText(fileName_, lost, KeepDamagedCopy(fileName_, clock_.Now())));
+  } catch (const FileError& error) {
+    keepFile_ = true;
+    problems.push_back("Настройки \"" + fileName_ + "\" прочитаны с потерями, копия не сделана (" +
+                       error.what() + "): файл не будет перезаписан");
   }
   return problems;
 }
@@ -39,6 +52,7 @@ SettingsProblems TStrategySetting::SaveSettings() const {
   // The card's file is made by the trader, never here: a card opened from a file that has
   // since gone away must not bring it back.
   if (!FileExists(fileName_)) return {};
+  if (keepFile_) return {"Настройки \"" + fileName_ + "\" не сохранены: файл прочитан с потерями"};
   try {
     // Read first so that the file's other sections and keys survive the rewrite.
     IniFile ini = IniFile::Read(fileName_);

@@ -92,6 +92,8 @@ class TStrategySetting {
   const Clock& clock_;
   CardState& card_;
   std::string fileName_;
+  // The file was read with loss and could not be kept aside: it is never rewritten.
+  bool keepFile_ = false;
   TStrategySettingValues values_;
 };
 

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "NumberFormat.h"
 #include "PortfolioOperations.h"
+#include "TextFile.h"
 
 namespace varnelle {
 
@@ -37,7 +38,10 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   StrategyManager = std::make_unique<TStrategyManager>(*this);
   // Without a working folder there is no strategy folder to read: the card stays inert.
   const bool working = !GetWorkingDirectory().empty();
-  if (working) StrategyManager->Init();
+  if (working) {
+    StrategyManager->Init();
+    RemoveStaleFiles();
+  }
   TakeSettings();
   if (StrategySetting->Values().StartDde) StartDde();
   FMainTimer.Start(GetClock(), kMainTimerInterval, [this] { TimerMainTimer(); });
@@ -59,6 +63,31 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   LoadChartData();
   FApplicationLoaded = true;
   RefreshAll(false);
+  ReportDamagedPortfels();
+}
+
+// Temporary files of saves that a kill interrupted, in the folders this card writes.
+void TStrategyItem::RemoveStaleFiles() {
+  const std::string settingsFolder = std::filesystem::path(FSettingsFile).parent_path().string();
+  for (const std::string& folder : {StrategyFolder(), settingsFolder}) {
+    if (folder.empty()) continue;
+    for (const std::string& file : RemoveStaleTemporaryFiles(folder))
+      LogMsg(kDataLoader, "Удалён временный файл прерванной записи \"" + file + "\"");
+  }
+}
+
+// The card opens with a damaged portfolio left empty; the trader must know before he
+// takes the empty grid for the strategy's positions.
+void TStrategyItem::ReportDamagedPortfels() {
+  std::string names;
+  for (const auto& trader : StrategyManager->GetTraders())
+    if (trader->FPortfelDamaged)
+      names += "\n" + StrategyManager->PortfelFileName(trader->FTraderName);
+  if (names.empty()) return;
+  GetPrompt().ShowMessage(
+      "Повреждены файлы портфелей (стратегии открыты пустыми, не редактируются и не "
+      "сохраняются, файлы оставлены как есть):" +
+      names);
 }
 
 void TStrategyItem::SetInitialState() {
@@ -68,6 +97,7 @@ void TStrategyItem::SetInitialState() {
   FActiveOptDescFile = kLiveBoardFile;
   FApplicationLoaded = FRefreshProcedurePerformed = FInitFlag = false;
   FChartsLoading = IsPortfelPacking = FPortfelListLoaded = FBoardFileDamaged = false;
+  FPositionFileDamaged = false;
   SimulationUpdatePeriod = SimulationUpdatePeriodCharts = 0;
   FView.MainPage = FView.PortfelPage = FView.OptionDescPage = 0;
 }
@@ -92,31 +122,33 @@ void TStrategyItem::FillStrikeList() {
 }
 
 // A damaged board or position file is logged and left on disk: the card opens without it,
-// and Close does not write the empty grid over it.
+// and Close does not write over it. One read with loss is kept aside before Close could.
 void TStrategyItem::LoadCardFiles() {
   const std::string board = StrategyFolder() + kLiveBoardFile;
   if (Exists(board)) {
-    try {
-      LoadStringGrid(FGridOptionDesk, board);
-      FActiveOptDescFile = kLiveBoardFile;
-    } catch (const std::exception& e) {
-      FBoardFileDamaged = true;
-      LogMsg(kDataLoader, e.what());
-    }
+    FBoardFileDamaged = !LoadCardFile(FGridOptionDesk, board);
+    if (!FBoardFileDamaged) FActiveOptDescFile = kLiveBoardFile;
   }
   const std::string positions = StrategyFolder() + kPositionFile;
   if (!Exists(positions)) return;
-  try {
-    LoadStringGrid(FGridStatusTable, positions);
-  } catch (const std::exception& e) {
-    FGridStatusTable.SetColCount(1);
-    LogMsg(kDataLoader, e.what());
-    return;
-  }
-  if (FGridStatusTable.ColCount() != 14) return;
+  FPositionFileDamaged = !LoadCardFile(FGridStatusTable, positions);
+  if (FPositionFileDamaged || FGridStatusTable.ColCount() != 14) return;
   FGridStatusTable.SetColCount(15);
   FGridStatusTable.SetColWidth(14, 30);
   FGridStatusTable.SetCell(14, 0, "Кол-во факт.");
+}
+
+// False when the file must be kept as it is: damaged, or read with loss and not kept aside.
+bool TStrategyItem::LoadCardFile(StringGrid& grid, const std::string& file) {
+  try {
+    const std::size_t lost = LoadStringGrid(grid, file);
+    if (lost > 0)
+      LogMsg(kDataLoader, DamagedCopyText(file, lost, KeepDamagedCopy(file, GetClock().Now())));
+    return true;
+  } catch (const std::exception& e) {
+    LogMsg(kDataLoader, std::string(e.what()) + "; файл не будет перезаписан");
+    return false;
+  }
 }
 
 void TStrategyItem::LoadChartData() {
@@ -170,20 +202,23 @@ void TStrategyItem::SaveOnClose() {
   if (FGridOptionDesk.ColCount() > 1 && FGridOptionDesk.RowCount() > 2 && !SimulationMode() &&
       FActiveOptDescFile == kLiveBoardFile && !FBoardFileDamaged)
     TrySave(kLiveBoardFile, [&] { SaveStringGrid(FGridOptionDesk, folder + kLiveBoardFile); });
-  if (FGridStatusTable.ColCount() > 1 && FGridStatusTable.RowCount() > 1)
+  if (FGridStatusTable.ColCount() > 1 && FGridStatusTable.RowCount() > 1 && !FPositionFileDamaged)
     TrySave(kPositionFile, [&] { SaveStringGrid(FGridStatusTable, folder + kPositionFile); });
   TrySave("PortfelList.txt", [&] { StrategyManager->SavePortfelList(); });
   for (const std::string& problem : StrategySetting->SaveSettings())
     LogMsg(kSettingsSource, problem);
 }
 
-// Only strategies that already have a file get one: a strategy never saved stays so.
+// Only strategies that already have a file get one, and only when that file was loaded: a
+// strategy never saved stays so, a portfolio never loaded (loading off, a damaged file)
+// never empties its file.
 void TStrategyItem::SavePortfels() {
   TTrader* active = GetActiveTrader();
   if (active) CopyGrid(FGridPortfel, active->GridPortfel);
   for (const auto& trader : StrategyManager->GetTraders()) {
     const std::string file = StrategyManager->PortfelFileName(trader->FTraderName);
-    if (Exists(file)) TrySave(file, [&] { SaveStringGrid(trader->GridPortfel, file); });
+    if (trader->FPortfelLoaded && !trader->FPortfelDamaged && Exists(file))
+      TrySave(file, [&] { SaveStringGrid(trader->GridPortfel, file); });
   }
 }
 

@@ -242,6 +242,9 @@ class TStrategyItem : public PortfolioHost,
   void TakeSettings();
   void FillStrikeList();
   void LoadCardFiles();
+  bool LoadCardFile(StringGrid& grid, const std::string& file);
+  void RemoveStaleFiles();
+  void ReportDamagedPortfels();
   void LoadChartData();
   void Subscribe(const std::string& topic, TTableChangeEvent handler);
   void UpdateStatusLine();
@@ -297,7 +300,8 @@ class TStrategyItem : public PortfolioHost,
   bool FInitFlag = false;
   bool FChartsLoading = false;
   bool FPortfelListLoaded = false;
-  bool FBoardFileDamaged = false;  // kept on disk for the trader to look at
+  bool FBoardFileDamaged = false;     // kept on disk for the trader to look at
+  bool FPositionFileDamaged = false;  // likewise
   int SimulationUpdatePeriodCharts = 0;
   DateTime FDtCandlesDde{};
   DateTime FDtOptDescDde{};

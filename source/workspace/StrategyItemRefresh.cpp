@@ -148,7 +148,8 @@ void TStrategyItem::ShowTrader(int Id) {
 
 void TStrategyItem::UpdateTraderControls() {
   const int count = StrategyManager->GetTradersCount();
-  FView.PositionEditEnabled = FActiveTrader > 0;
+  // A damaged portfolio is shown empty and must not be edited into a new one.
+  FView.PositionEditEnabled = FActiveTrader > 0 && !FActiveTraderObj->FPortfelDamaged;
   FView.RobotSwitchesEnabled = FActiveTrader > 0 && FActiveTrader < count - 1;
   FView.Caption = StrategySetting->Values().WorkBook + ": " + FActiveTraderObj->FTraderName;
 }

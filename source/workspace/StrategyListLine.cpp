@@ -1,5 +1,7 @@
 #include "StrategyListLine.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -14,6 +16,13 @@ namespace {
 
 // Lines of up to this many parts predate the chart and hedger fields 1-13.
 constexpr int kOldestLine = 8;
+
+// The part counts of the lines the program's versions wrote: the name alone, each length
+// at which the older-line rules change, counted with and without the empty part after the
+// last bar (the rules were written for one count, the files hold the other), and the full
+// 24 fields.
+constexpr int kListLineForms[] = {2,  kOldestLine, 9,  13, 14, 15, 17, 18,
+                                  19, 20,          21, 22, 23, 24, 25};
 
 int RoundToInt(double value) {
   const double r = RoundHalfEven(value);
@@ -104,7 +113,34 @@ std::string FieldText(std::string_view text) {
   return clean;
 }
 
+// Control characters of a refused name would break the log line that names it.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
+  return out;
+}
+
 }  // namespace
+
+bool IsAllowedStrategyName(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return c == '|' || c == '/' || c == '\\' || b < ' ' || b == 0x7F;
+  });
+}
+
+void CheckListLine(const std::vector<std::string>& parts) {
+  const int n = static_cast<int>(parts.size());
+  const bool known = std::find(std::begin(kListLineForms), std::end(kListLineForms), n) !=
+                     std::end(kListLineForms);
+  if (!known || !parts.back().empty())
+    throw ConvertError("не подходит ни под один вид строки списка (полей: " +
+                       std::to_string(parts.back().empty() ? n - 1 : n) + ")");
+  if (!IsAllowedStrategyName(parts[0]))
+    throw ConvertError("недопустимое название стратегии '" + Printable(parts[0]) +
+                       "' (пустое, с символами | / \\ или управляющими)");
+}
 
 void ReadTraderLine(const std::vector<std::string>& parts, const StrategyListHost& card,
                     TTrader& trader) {

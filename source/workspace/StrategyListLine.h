@@ -10,6 +10,16 @@
 
 namespace varnelle {
 
+// A strategy name the list can hold: not empty, no "|" (it would shift the fields), no "/"
+// or "\\" (the name is a file name in the strategy folder) and no control characters.
+bool IsAllowedStrategyName(std::string_view name);
+
+// Refuses, with a ConvertError naming what is wrong, a line that is neither the full form
+// (24 fields) nor one of the older forms, each known by its exact count of parts, and a
+// line whose name is not allowed. Every form ends with "|" after its last field, so the
+// last part is empty: a line cut short, two lines run together or random bytes fit none.
+void CheckListLine(const std::vector<std::string>& parts);
+
 // Fills a trader's list fields from the parts of one line (blanks already removed), cut at
 // every "|" by SplitFields: a trailing bar gives one more, empty, part. Older,
 // shorter lines leave the newer fields at their defaults, some of them taken from the

@@ -75,9 +75,14 @@ std::string TStrategyManager::PortfelFileName(const std::string& traderName) con
 void TStrategyManager::LoadPortfelList() {
   const std::string path = GetSettingsPath() + FFileName;
   if (!FileExists(path)) throw FileError("Не найден файл списка стратегий \"" + path + "\"");
-  std::vector<std::unique_ptr<TTrader>> traders = ReadTraders(path);
+  const DecodedText read = ReadDecodedTextFile(path);
+  std::vector<std::unique_ptr<TTrader>> traders = ReadTraders(path, SplitLines(read.text));
   if (traders.empty())
     throw FileError("В файле списка стратегий \"" + path + "\" нет ни одной стратегии");
+  // The list is written back at close: what could not be read is kept aside first, and a
+  // list that cannot be kept aside is not taken at all.
+  if (read.doubtfulBytes > 0)
+    FStrategyItem.LogMsg(kLogSource, KeepDamaged(path, read.doubtfulBytes));
   if (FStrategyItem.GetLoadFromFile())
     for (auto& trader : traders) LoadTraderGrid(*trader);
   FTraderMap = std::move(traders);
@@ -85,14 +90,22 @@ void TStrategyManager::LoadPortfelList() {
   FStrategyItem.SetPortfelListLoaded();
 }
 
-std::vector<std::unique_ptr<TTrader>> TStrategyManager::ReadTraders(const std::string& path) const {
-  const std::vector<std::string> lines = ReadTextLines(path);
+std::string TStrategyManager::KeepDamaged(const std::string& path,
+                                          std::size_t doubtfulBytes) const {
+  return DamagedCopyText(path, doubtfulBytes,
+                         KeepDamagedCopy(path, FStrategyItem.GetClock().Now()));
+}
+
+std::vector<std::unique_ptr<TTrader>> TStrategyManager::ReadTraders(
+    const std::string& path, const std::vector<std::string>& lines) const {
   std::vector<std::unique_ptr<TTrader>> traders;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = WithoutBlanks(lines[i]);
     if (line.empty()) continue;
     try {
-      traders.push_back(NewTrader(SplitFields(line, '|'), static_cast<int>(i)));
+      const std::vector<std::string> parts = SplitFields(line, '|');
+      CheckListLine(parts);
+      traders.push_back(NewTrader(parts, static_cast<int>(i)));
     } catch (const ConvertError& e) {
       throw FileError("Ошибка в файле списка стратегий \"" + path + "\", строка " +
                       std::to_string(i + 1) + ", " + e.what());
@@ -113,11 +126,26 @@ std::unique_ptr<TTrader> TStrategyManager::NewTrader(const std::vector<std::stri
   return trader;
 }
 
+// A damaged file does not keep the card from opening: its strategy is marked, stays empty
+// and is never saved, so the file waits for the trader as it is.
 void TStrategyManager::LoadTraderGrid(TTrader& trader) const {
   const std::string file = PortfelFileName(trader.FTraderName);
   if (!FileExists(file)) return;
+  // Read aside first: a file read with loss that cannot be kept aside counts as damaged,
+  // and its strategy must stay empty like any other damaged one.
+  StringGrid read(trader.GridPortfel.ColCount(), 2, 0, 1);
+  try {
+    if (const std::size_t lost = LoadStringGrid(read, file); lost > 0)
+      FStrategyItem.LogMsg(kLogSource, KeepDamaged(file, lost));
+  } catch (const FileError& e) {
+    trader.FPortfelDamaged = true;
+    FStrategyItem.LogMsg(kLogSource, "Портфель стратегии " + trader.FTraderName +
+                                         " повреждён и не будет сохраняться: " + e.what());
+    return;
+  }
   StringGrid& grid = trader.GridPortfel;
-  LoadStringGrid(grid, file);
+  CopyGrid(read, grid);
+  trader.FPortfelLoaded = true;
   if (grid.ColCount() != kOldPortfelColumns) return;
   grid.SetColCount(kPortfelColumns);
   grid.SetCell(kPortfelGroupCol, 0, kPortfelTitles[kPortfelGroupCol - 1]);
@@ -135,7 +163,13 @@ void TStrategyManager::SavePortfelList() const {
 }
 
 void TStrategyManager::SavePortfelToFile(const StringGrid& Sg, int PortfelIndex) const {
-  SaveStringGrid(Sg, PortfelFileName(GetTrader(PortfelIndex).FTraderName));
+  TTrader& trader = GetTrader(PortfelIndex);
+  const std::string file = PortfelFileName(trader.FTraderName);
+  if (trader.FPortfelDamaged)
+    throw FileError("Портфель стратегии " + trader.FTraderName + " повреждён: файл \"" + file +
+                    "\" не перезаписан");
+  SaveStringGrid(Sg, file);
+  trader.FPortfelLoaded = true;  // the file now holds this grid
 }
 
 bool TStrategyManager::HoldsPositions(const StringGrid& portfel) {
@@ -211,10 +245,8 @@ void TStrategyManager::RemoveStrategy(int index) {
 std::string TStrategyManager::CheckedName(const std::string& name, int except) const {
   const std::string clean = WithoutBlanks(name);
   if (clean.empty()) throw StrategyListError("Введите название стратегии");
-  const bool forbidden = std::any_of(clean.begin(), clean.end(), [](char c) {
-    return c == '|' || c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ';
-  });
-  if (forbidden) throw StrategyListError("Название стратегии не может содержать символы | / \\");
+  if (!IsAllowedStrategyName(clean))
+    throw StrategyListError("Название стратегии не может содержать символы | / \\");
   for (int i = 0; i < GetTradersCount(); ++i)
     if (i != except && SameName(FTraderMap[i]->FTraderName, clean))
       throw StrategyListError("Стратегия " + clean + " уже есть в списке");

@@ -23,7 +23,8 @@ void SetGridColTitles(StringGrid& Sg);
 
 // The card's list of strategies: the list file "PortfelList.txt" and one portfolio file per
 // strategy in the strategy folder, the combined portfolio, and the edits of the strategy
-// manager window. Loading is all or nothing: a damaged file leaves the list as it was.
+// manager window. A damaged list file fails the whole load and leaves the list as it was; a
+// damaged portfolio file only marks its strategy (`FPortfelDamaged`).
 class TStrategyManager {
  public:
   static constexpr const char* kLogSource = "Менеджер стратегий";
@@ -50,6 +51,7 @@ class TStrategyManager {
   void SavePortfelList() const;
   // The strategy's portfolio file: its name without blanks + ".txt" in the strategy folder.
   std::string PortfelFileName(const std::string& traderName) const;
+  // Refuses (FileError) a strategy whose file was found damaged.
   void SavePortfelToFile(const StringGrid& Sg, int PortfelIndex) const;
   // A portfolio grid of one empty line holds no position.
   static bool HoldsPositions(const StringGrid& portfel);
@@ -65,7 +67,10 @@ class TStrategyManager {
   void RemoveStrategy(int index);
 
  private:
-  std::vector<std::unique_ptr<TTrader>> ReadTraders(const std::string& path) const;
+  std::vector<std::unique_ptr<TTrader>> ReadTraders(const std::string& path,
+                                                    const std::vector<std::string>& lines) const;
+  // Copies a file read with loss aside; the line for the log. Throws FileError.
+  std::string KeepDamaged(const std::string& path, std::size_t doubtfulBytes) const;
   std::unique_ptr<TTrader> NewTrader(const std::vector<std::string>& parts, int index) const;
   void LoadTraderGrid(TTrader& trader) const;
   std::string CheckedName(const std::string& name, int except) const;

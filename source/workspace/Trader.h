@@ -67,6 +67,12 @@ class TTrader {
   int FZigzagActive = 0;
   double FZigzagVolaty = 0;
   int FZigzagTime = 0;
+  // Its portfolio file was read into GridPortfel (or written from it): only then may the
+  // grid replace the file at close, so a portfolio never loaded never empties its file.
+  bool FPortfelLoaded = false;
+  // Its portfolio file is damaged: the grid stays empty, is not edited and never saved, so
+  // the file waits for the trader as it is.
+  bool FPortfelDamaged = false;
 
   StringGrid GridPortfel{kPortfelColumns, 2, 0, 1};
   StringGrid SgPos{21, 2, 1, 1};

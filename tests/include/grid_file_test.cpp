@@ -70,6 +70,10 @@ TEST(GridFile, DamagedOrMissingFileLeavesTheGridAsItWas) {
     const char* name;
     std::string bytes;
   } cases[] = {{"short", "3\r\n2\r\na\r\nb\r\n"},
+               // Counts stating fewer cells than the file holds: the rest would be lost.
+               {"fewer rows stated", "2\r\n1\r\nNo\r\nName\r\n1\r\nA\r\n"},
+               {"fewer columns stated", "1\r\n2\r\nNo\r\n1\r\nName\r\nA\r\n"},
+               {"surplus after blank lines", "1\r\n1\r\nA\r\n\r\n\r\nB\r\n"},
                {"bad row count", "3\r\nx\r\n"},
                {"zero columns", "0\r\n2\r\n"},
                {"legacy line too short", "a,b,c\r\n"}};
@@ -82,6 +86,23 @@ TEST(GridFile, DamagedOrMissingFileLeavesTheGridAsItWas) {
   }
   StringGrid grid;
   EXPECT_THROW(LoadStringGrid(grid, folder.File("missing.txt")), FileError);
+}
+
+TEST(GridFile, BlankLinesAfterTheCountedCellsLoseNothing) {
+  TempFolder folder;
+  StringGrid grid;
+  EXPECT_EQ(LoadStringGrid(grid, folder.Write("f.txt", "1\r\n2\r\nA\r\nB\r\n\r\n\r\n")), 0u);
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(0, 1), "B");
+}
+
+TEST(GridFile, AStrayByteInAUtf8FileIsReplacedAndCounted) {
+  TempFolder folder;
+  StringGrid grid;
+  const std::string file = folder.Write("f.txt", "1\r\n2\r\nКол-во\xFF факт.\r\nБаланс\r\n");
+  EXPECT_EQ(LoadStringGrid(grid, file), 1u);
+  EXPECT_EQ(grid.Cell(0, 0), "Кол-во\uFFFD факт.");
+  EXPECT_EQ(grid.Cell(0, 1), "Баланс");
 }
 
 TEST(GridFile, OlderCommaSeparatedBoardLoadsEveryLineBelowTheTitles) {

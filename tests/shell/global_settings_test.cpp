@@ -1,5 +1,7 @@
 #include "GlobalSettings.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -209,6 +211,61 @@ TEST_F(GlobalSettingsTest, BrokenStoredValueFallsBackToItsDefault) {
     EXPECT_NE(load(c.good), FirstStartLines(Quik())) << c.key << " = " << c.good;
     for (const char* broken : c.broken)
       EXPECT_EQ(load(broken), FirstStartLines(Quik())) << c.key << " = " << broken;
+  }
+}
+
+// A line Qt cannot read and a port with a byte that is not UTF-8: the file is copied aside
+// before anything rewrites it, the trader learns which values fell back, and the next start
+// finds a sound file holding what was read.
+TEST_F(GlobalSettingsTest, ADamagedFileIsKeptAsideAndTheValuesThatFellBackNamed) {
+  const std::string bytes =
+      "[TSettings]\ntxtClientName=Иванов\ntxtPokePort=18\xFF"
+      "800\ntxtPokeToken=secret\nstray line\n";
+  folder_.Write("Varnelle.conf", bytes);
+  std::vector<std::string> log;
+  TGlobalSettingsStore store(
+      std::make_unique<QSettings>(QString::fromStdString(RegistryFile()), QSettings::IniFormat),
+      ProgramFolder(), MakeDateTime(MakeDate(2034, 5, 15), 12, 44, 30));
+  store.SetLog([&log](const std::string& line) { log.push_back(line); });
+  const std::string copy = RegistryFile() + ".damaged-20340515-124430";
+  EXPECT_EQ(test_support::TempFolder::Read(copy), bytes);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find(copy), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("Порт сервера таблиц"), std::string::npos) << log[0];
+  EXPECT_EQ(log[0].find("Ключ доступа"), std::string::npos) << log[0];
+  EXPECT_EQ(log[0].find("Клиент,"), std::string::npos) << log[0];
+  EXPECT_EQ(store.Values().PokeServer.port, PokeServerConfig{}.port);
+  EXPECT_EQ(store.Values().PokeServer.token, "secret");
+
+  std::vector<std::string> again;
+  TGlobalSettingsStore restarted = Open();
+  restarted.SetLog([&again](const std::string& line) { again.push_back(line); });
+  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(restarted.Values().ClientName, "Иванов");
+  EXPECT_EQ(restarted.Values().PokeServer.token, "secret");
+}
+
+// A folder that cannot be made, and a file the trader made read-only, which Qt's rename
+// would otherwise replace.
+TEST_F(GlobalSettingsTest, AFailedSaveIsToldInTheLogAndAReadOnlyFileKept) {
+  folder_.Write("blocker", "a file where the folder should be");
+  const std::string readOnly =
+      folder_.Write("ReadOnly.conf", "[TSettings]\ntxtClientName=Иванов\n");
+  ::chmod(readOnly.c_str(), 0444);
+  for (const std::string& file : {folder_.File("blocker/Varnelle.conf"), readOnly}) {
+    SCOPED_TRACE(file);
+    const std::string before = test_support::TempFolder::Read(file);
+    TGlobalSettingsStore store = Open(file);
+    std::vector<std::string> log;
+    store.SetLog([&log](const std::string& line) { log.push_back(line); });
+    TGlobalSettings values = store.Values();
+    values.ClientName = "Петров";
+    store.Store(values);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(TGlobalSettingsStore::kNotSaved), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(file), std::string::npos) << log[0];
+    EXPECT_EQ(store.Values().ClientName, "Петров");
+    EXPECT_EQ(test_support::TempFolder::Read(file), before);
   }
 }
 

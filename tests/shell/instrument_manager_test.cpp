@@ -119,6 +119,20 @@ TEST_F(InstrumentManagerTest, ClosingAsksFirstAndRewritesTheOpenList) {
   EXPECT_EQ(ws_.prompt.asked.back(), TInstrumentManager::kCloseQuestion);
 }
 
+// A stray byte in the open-list file: the UTF-8 paths around it still open their cards,
+// and the file as it was is kept aside before the manager rewrites it.
+TEST_F(InstrumentManagerTest, AnOpenListReadWithLossIsKeptAsideAndItsCardsOpen) {
+  const std::string rts = ws_.WriteInstrument("РТС", "РТС");
+  const std::string bytes = rts + "\r\n\xFF\r\n";
+  ws_.folder.Write("settings/InstrumentManager.ini", bytes);
+  auto form = ws_.Start();
+  ASSERT_EQ(form->StrategyMap().size(), 1u);
+  EXPECT_EQ(form->StrategyMap()[0]->GetSettings()->FileName(), rts);
+  const std::string copy = ws_.OpenListFile() + ".damaged-20340515-124430";
+  EXPECT_EQ(TempFolder::Read(copy), bytes);
+  EXPECT_TRUE(ws_.LogHas(copy));
+}
+
 // Cards closed at exit or by "Закрыть все" stay on the open list file; a card closed on
 // its own leaves it.
 TEST_F(InstrumentManagerTest, NextStartReopensTheCardsOfTheLastRun) {

@@ -1,3 +1,6 @@
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QtTest/QTest>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +25,7 @@
 #include "MainForm.h"
 #include "PokeClient.h"
 #include "ScriptedPrompt.h"
+#include "SignalWatcher.h"
 #include "StrategyItem.h"
 #include "TableManager.h"
 #include "WorkstationFixture.h"
@@ -324,6 +330,33 @@ TEST_F(MainFormTest, ClosingTheWindowOtherwiseAlsoAsksAndClosesTheCards) {
   EXPECT_FALSE(form_.isVisible());
   EXPECT_TRUE(form_.StrategyMap().empty());
   EXPECT_EQ(TempFolder::Read(ws_.OpenListFile()), ws_.folder.File("conf/RTS.ini") + "\r\n");
+}
+
+// Shutdown and logout: the cards save and close as at exit, without the question.
+TEST(MainFormSignals, TerminationClosesLikeExitWithoutTheQuestion) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    test_support::Workstation ws;
+    auto form = ws.Start();
+    ws.prompt.files = {ws.WriteInstrument("RTS", "RTS")};
+    test_support::Action(*form, "mnuOpen").trigger();
+    ASSERT_EQ(form->StrategyMap().size(), 1u);
+    const std::string list = ws.folder.File("RTS/settings/data/PortfelList.txt");
+    int received = 0;
+    const TSignalWatcher watcher({SIGTERM, SIGHUP}, [&](int number) {
+      received = number;
+      form->CloseWithoutQuestion();
+    });
+    ::kill(::getpid(), signal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received != 0; }, 5000));
+    EXPECT_EQ(received, signal);
+    EXPECT_TRUE(form->StrategyMap().empty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ws.prompt.asked, std::vector<std::string>{"Открыть"});
+    // The list is written back in its full form, and the card opens again at the next start.
+    EXPECT_NE(TempFolder::Read(list).find("Общий|0,30|0,30|0|18.05.2034|"), std::string::npos);
+    EXPECT_EQ(TempFolder::Read(ws.OpenListFile()), ws.folder.File("conf/RTS.ini") + "\r\n");
+  }
 }
 
 TEST_F(MainFormTest, AskSprStampsDropsRepeatsAndKeepsThirtySevenLines) {

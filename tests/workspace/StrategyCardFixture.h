@@ -90,6 +90,7 @@ struct CardFiles {
   std::string workBook = "Книга";
   bool workingDir = true;
   bool startDde = true;  // "Запускать DDE-сервер автоматически"
+  bool loadFromFile = true;  // "Загружать портфели автоматически"
   std::string list =
       "Общий|0,3|0,3|0|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n"
       "Дельта|0,3|0,3|1|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n";
@@ -109,7 +110,9 @@ class CardTest : public testing::Test {
                      "\r\nOptPrefix=RI\r\nChartStep=250\r\n"
                      "Rate=0\r\nPriceStep=1\r\nFirstStrike=95000\r\n"
                      "LastStrike=105000\r\nStrikeStep=2500\r\nSaveToFile=TRUE\r\n"
-                     "LoadFromFile=TRUE\r\nWhatIfDay=3\r\nHvVolatyOffset=0\r\n"
+                     "LoadFromFile=" +
+                     (s.loadFromFile ? "TRUE" : "FALSE") +
+                     "\r\nWhatIfDay=3\r\nHvVolatyOffset=0\r\n"
                      "BaseValue=100000\r\n");
     if (!s.list.empty()) folder.Write("settings/data/PortfelList.txt", s.list);
   }

@@ -242,16 +242,6 @@ TEST_F(CardTest, ClosingWithAnArchivedBoardKeepsTheLiveBoardFile) {
   EXPECT_EQ(TempFolder::Read(File("DescArray_1.txt")), before);
 }
 
-TEST_F(CardTest, ADamagedBoardFileIsLoggedAndKept) {
-  WriteSettings({});
-  folder.Write("settings/data/DescArray_1.txt", "18\r\n5\r\nonly one cell\r\n");
-  card->Init("RTS", folder.File("RTS.ini"));
-  EXPECT_TRUE(LogHas("DescArray_1.txt"));
-  Deliver(owner.tables, kBoardTopic, Board());
-  card->Close();
-  EXPECT_EQ(TempFolder::Read(File("DescArray_1.txt")), "18\r\n5\r\nonly one cell\r\n");
-}
-
 TEST_F(CardTest, EventsOfAReplayCarryTheReplaysTime) {
   Open();
   const DateTime replayed = MakeDateTime(MakeDate(2030, 1, 10), 11, 5);

@@ -34,15 +34,14 @@ struct ShortLine {
   int mmTimeOut, mmAlgo, mmTimeIn;
 };
 
+// Older lines as the program wrote them: every field followed by a bar.
 const ShortLine kShortLines[] = {
     {"Стратегия 1|", false, 1, 0, false, 0, 3, 15, 5, 0, 0},
-    {FirstParts(2), false, 1, 0, false, 0, 3, 15, 5, 0, 0},
-    {FirstParts(8), false, 1, 0, false, 0, 3, 15, 5, 0, 0},
-    {FirstParts(14), true, 1, 0, false, 0, 3, 15, 5, 0, 0},
+    {FirstParts(7) + "|", false, 1, 0, false, 0, 3, 15, 5, 0, 0},
     // A trailing bar is one more, empty, part: field 14 is there and reads as 0.
     {FirstParts(14) + "|", true, 0, 0, false, 0, 3, 15, 5, 0, 0},
-    {FirstParts(18), true, 0, 1, true, 0, 3, 15, 5, 0, 0},
-    {FirstParts(22), true, 0, 1, true, 1, 2.5, 40, 9, 0, 0},
+    {FirstParts(18) + "|", true, 0, 1, true, 0, 3, 15, 5, 0, 0},
+    {FirstParts(22) + "|", true, 0, 1, true, 1, 2.5, 40, 9, 0, 0},
     {FirstParts(25), true, 0, 1, true, 1, 2.5, 40, 9, 2, 3},
 };
 
@@ -104,7 +103,7 @@ TEST(StrategyListLoad, GridsTakeTheCardsShapesAndStrategyZeroFillsTheCardGrid) {
 
 TEST(StrategyListLoad, ReadsWindowsCyrillicFiles) {
   TestCard card;
-  card.WriteList(Utf8ToCp1251("Дельта нейтраль|0,3|0,3|1|\r\nКалендарь|\r\n"));
+  card.WriteList(Utf8ToCp1251("Дельта нейтраль|0,3|0,3|1|18.05.2034|0|1|\r\nКалендарь|\r\n"));
   TStrategyManager manager(card);
   manager.Init();
   ASSERT_EQ(manager.GetTradersCount(), 2);
@@ -148,6 +147,17 @@ TEST(StrategyListLoad, BrokenLineFailsTheWholeLoadAndKeepsTheList) {
       {"Б|0,3|0,3|99999999999|05.03.2024|0|1|0|0|1|5|01.01.2024|1|0|", "строка 2, поле 4"},
       {"Б|0,3|0,3|1|05.03.2024|0|1|0|0|1|1E300|01.01.2024|1|0|", "строка 2, поле 11"},
       {"Б|1E300|0,3|1|05.03.2024|0|1|0|0|1|5|01.01.2024|1|0|", "строка 2, поле 2"},
+      // Cut short, cut inside a field, two lines run together, bytes of no line at all.
+      {"Б|0,3|0,3|1|", "строка 2, не подходит ни под один вид строки списка (полей: 4)"},
+      {"Б|0,3|0,3|1|05.03.2024|0|1|0|0|1|5|01.01.2024|1|0", "строка 2, не подходит"},
+      {FirstParts(25) + FirstParts(25), "строка 2, не подходит"},
+      {FirstParts(24) + "|x", "строка 2, не подходит"},
+      {"\x01\x7F\x1B#~", "строка 2, не подходит"},
+      // Names that are not file names of the strategy folder, or hold control characters.
+      {"../x|", "строка 2, недопустимое название стратегии '../x'"},
+      {"a\\b|0,3|0,3|1|18.05.2034|0|1|", "строка 2, недопустимое название"},
+      {"Б\x01\x02|", "строка 2, недопустимое название стратегии 'Б\?\?'"},
+      {"Б\x7F|", "строка 2, недопустимое название"},
   };
   for (const BrokenLine& c : cases) {
     SCOPED_TRACE(c.line);

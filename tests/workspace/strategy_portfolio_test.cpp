@@ -55,19 +55,22 @@ TEST(StrategyPortfel, FilesAreLeftAloneWhenTheSettingSaysSo) {
   EXPECT_EQ(manager.GetTrader(0).GridPortfel.Cell(1, 1), "");
 }
 
-TEST(StrategyPortfel, DamagedFileFailsTheLoadNamingIt) {
+TEST(StrategyPortfel, DamagedFileMarksItsStrategyWhichIsNeverSaved) {
   TestCard card;
-  card.WriteList("A|\r\nB|\r\n");
+  card.WriteList("A|\r\nB|\r\nC|\r\n");
+  const std::string damaged = card.folder.Write("settings/data/B.txt", "19\r\n3\r\n1\r\n");
   TStrategyManager manager(card);
   manager.Init();
-  const std::string damaged = card.folder.Write("settings/data/B.txt", "19\r\n3\r\n1\r\n");
-  try {
-    manager.LoadPortfelList();
-    ADD_FAILURE() << "loaded";
-  } catch (const FileError& e) {
-    EXPECT_NE(std::string(e.what()).find(damaged), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(manager.GetTradersCount(), 2);
+  ASSERT_EQ(manager.GetTradersCount(), 3);
+  EXPECT_TRUE(manager.GetTrader(1).FPortfelDamaged);
+  EXPECT_FALSE(manager.GetTrader(2).FPortfelDamaged);
+  EXPECT_EQ(manager.GetTrader(1).GridPortfel.Cell(1, 1), "");
+  ASSERT_FALSE(card.log.empty());
+  EXPECT_NE(card.log.back().find(damaged), std::string::npos) << card.log.back();
+
+  StringGrid grid(19, 2, 0, 1);
+  FillRows(grid, {{"1", "Опцион", "Call", "122 500"}});
+  EXPECT_THROW(manager.SavePortfelToFile(grid, 1), FileError);
   EXPECT_EQ(TempFolder::Read(damaged), "19\r\n3\r\n1\r\n");
 }
 
