@@ -62,7 +62,6 @@ void TOptionDescDdeFeed::LoadDayVolatility() {
   const std::string archive = host_->DirectoryArchive();
   if (archive.empty()) return;
   const DateTime now = host_->GetClock().Now();
-  const std::string s = FormatDateTime(now);
   const Date day = DateOf(now);
   const std::string file = archive + "/" + FormatDayFolder(day) + "/" + IVolatyFileName(day);
   std::error_code error;
@@ -75,16 +74,14 @@ void TOptionDescDdeFeed::LoadDayVolatility() {
   } catch (const std::exception& e) {
     problem = e.what();
   }
-  std::string aside = s.substr(11);
-  std::erase(aside, ':');
-  aside = file + "." + aside + ".bak";
-  if (std::filesystem::copy_file(file, aside, error)) {
+  try {
+    const std::string aside = KeepDamagedCopy(file, now);
     Log("Файл \"" + file + "\" прочитан не полностью (" + problem +
         "), прежний файл сохранен как \"" + aside + "\"");
-  } else {
+  } catch (const std::exception& e) {
     keptDay_ = FormatDateKey(day);
     Log("Файл \"" + file + "\" прочитан не полностью (" + problem +
-        ") и не перезаписывается до конца дня: " + error.message());
+        ") и не перезаписывается до конца дня: " + e.what());
   }
 }
 

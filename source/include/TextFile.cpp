@@ -104,15 +104,12 @@ std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
   for (const auto& entry : fs::directory_iterator(folder, error))
     if (entry.path().filename().string().starts_with(prefix) && SameBytes(entry.path(), path))
       return entry.path().string();
-  const auto day = YearMonthDay(DateOf(stamp));
   const TimeOfDay time = TimeOf(stamp);
   const auto two = [](unsigned value) {
     return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
            static_cast<char>('0' + value % 10);
   };
-  std::string copy = path + ".damaged-" + std::to_string(static_cast<int>(day.year())) +
-                     two(static_cast<unsigned>(day.month())) +
-                     two(static_cast<unsigned>(day.day())) + "-" + two(time.hour) +
+  std::string copy = path + ".damaged-" + FormatDateKey(DateOf(stamp)) + "-" + two(time.hour) +
                      two(time.minute) + two(time.second);
   // Two damaged reads in one second keep both copies.
   const std::string base = copy;

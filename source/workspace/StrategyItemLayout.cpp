@@ -15,12 +15,12 @@ void TStrategyItem::LoadGridsColWidth(bool UseScaleFactor) {
   if (FGridPortfel.FixedRows() < 1) FGridPortfel.SetFixedRows(1);
 }
 
-// A client position table that did not load holds one column: its stored widths stay as
-// they were rather than become that column's.
+// A client position table that did not load (damaged, or none yet) is not the trader's
+// table: its stored widths stay as they were rather than become that grid's.
 void TStrategyItem::SaveGridsColWidth() {
   SaveGridColumnsWidth(FGridPivotPosition, 0, FCardState.SgColWidth);
   SaveGridColumnsWidth(FGridOrderList, 0, FCardState.OrderListColWidth);
-  if (FGridStatusTable.ColCount() > 1)
+  if (FGridStatusTable.ColCount() > 1 && !FPositionFileDamaged)
     SaveGridColumnsWidth(FGridStatusTable, 0, FCardState.StatusTableColWidth);
 }
 

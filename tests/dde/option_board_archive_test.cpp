@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
 
@@ -173,8 +175,9 @@ TEST(OptionDescFeedRestart, DayFileReadWithALossIsKeptAsideBeforeItIsRewritten) 
     TOptionDescDdeFeed feed(grid, kTopic);
     feed.Init(&host, true);
     ASSERT_EQ(host.log.size(), 1u) << c.why;
-    EXPECT_NE(host.log[0].find("15.01.2024_iv.dat.103000.bak"), std::string::npos) << host.log[0];
-    EXPECT_EQ(test_support::TempFolder::Read(file + ".103000.bak"), c.text) << c.why;
+    EXPECT_NE(host.log[0].find("15.01.2024_iv.dat.damaged-20240115-103000"), std::string::npos)
+        << host.log[0];
+    EXPECT_EQ(test_support::TempFolder::Read(file + ".damaged-20240115-103000"), c.text) << c.why;
 
     Send(feed, {Titles(), Line(120000, kExp, 100, 30), Line(130000, kExp, 100, 30)});
     host.clock.Set(At(15, 10, 31, 0));
@@ -183,26 +186,51 @@ TEST(OptionDescFeedRestart, DayFileReadWithALossIsKeptAsideBeforeItIsRewritten) 
   }
 }
 
-// The copy cannot be made (a copy of that name is already there): the day's file is then
-// never rewritten, and the other minutes' archives go on.
+// Lets the process write no file longer than `bytes` while it lives: a write past it fails
+// (EFBIG) instead of ending the process, as a write to a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// The copy cannot be made (here the process may write no file longer than 16 bytes, as on a
+// full disk): the day's file is then never rewritten, and the other minutes' archives go on.
 TEST(OptionDescFeedRestart, DayFileThatCannotBeKeptAsideIsLeftAloneForTheDay) {
   test_support::TempFolder folder;
   std::filesystem::create_directories(folder.Path() / "2024.01.15");
   const std::string damaged = "20240115,100000,125000,27.35\r\n20240115,100100,abc,27.5\r\n";
   const std::string file = folder.Write("2024.01.15/15.01.2024_iv.dat", damaged);
-  folder.Write("2024.01.15/15.01.2024_iv.dat.103000.bak", "earlier copy");
   TestHost host;  // 10:30:00
   host.archive = folder.Path().string();
   StringGrid grid(18, 2, 0, 1);
   TOptionDescDdeFeed feed(grid, kTopic);
-  feed.Init(&host, true);
+  {
+    const FileSizeLimit limit(16);
+    feed.Init(&host, true);
+  }
   ASSERT_EQ(host.log.size(), 1u);
   EXPECT_NE(host.log[0].find("не перезаписывается до конца дня"), std::string::npos) << host.log[0];
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "2024.01.15"))
+    EXPECT_EQ(entry.path().filename(), "15.01.2024_iv.dat");
 
   Send(feed, {Titles(), Line(120000), Line(130000)});
   host.clock.Set(At(15, 10, 31, 0));
   EXPECT_EQ(test_support::TempFolder::Read(file), damaged);
-  EXPECT_EQ(test_support::TempFolder::Read(file + ".103000.bak"), "earlier copy");
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "2024.01.15" / "15.01.2024 103100.txt"));
   EXPECT_EQ(feed.GetIVolatyValueByKey("20240115T103000"), 27.35);
 }
