@@ -1,9 +1,12 @@
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <string>
 
 #include "DemoFiles.h"
 #include "EmulatorOptions.h"
@@ -50,6 +53,21 @@ int main(int argc, char* argv[]) {
   const LiveClock clock;
   Terminal terminal(o.instruments, o.seed, o.speed, o.client, Say);
   terminal.Start(clock.Now());
+  if (!o.trading.folder.empty()) {
+    try {
+      terminal.StartTrading(o.trading);
+    } catch (const std::exception& e) {
+      std::cerr << "varnelle_terminal: " << e.what() << std::endl;
+      return 2;
+    }
+  }
+  // Console commands, one a line: the links can be dropped and restored by hand.
+  QSocketNotifier console(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&console, &QSocketNotifier::activated, [&] {
+    std::string line;
+    if (!std::getline(std::cin, line)) return console.setEnabled(false);
+    if (!line.empty()) Say(terminal.Command(line));
+  });
   if (o.flood > 0) terminal.Flood(o.flood);
   QTimer step;
   QObject::connect(&step, &QTimer::timeout, [&] {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "TransactionLink.h"
+
+namespace varnelle::test_support {
+
+// The terminal's end of the library link running on a thread of its own, so that the
+// test's main thread can hold back its event loop while the library reports.
+class LinkThread {
+ public:
+  using Handler = emulator::TransactionLink::Handler;
+
+  explicit LinkThread(Handler handler) {
+    thread_.start();
+    context_.moveToThread(&thread_);
+    Run([this, handler] {
+      link_ = std::make_unique<emulator::TransactionLink>(handler, [](const std::string&) {});
+      link_->Listen(0);
+    });
+  }
+  ~LinkThread() {
+    Run([this] { link_.reset(); });
+    thread_.quit();
+    thread_.wait();
+  }
+
+  // Runs `work` on the link's thread and waits for it.
+  void Run(const std::function<void()>& work) {
+    QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+  }
+  quint16 Port() {
+    quint16 port = 0;
+    Run([&] { port = link_->Port(); });
+    return port;
+  }
+  std::size_t Libraries() {
+    std::size_t n = 0;
+    Run([&] { n = link_->Libraries(); });
+    return n;
+  }
+  void Exchange(bool up) {
+    Run([&] { link_->SetExchangeLink(up); });
+  }
+  void Terminal(bool up) {
+    Run([&] { link_->SetTerminalLink(up); });
+  }
+
+ private:
+  QThread thread_;
+  QObject context_;
+  std::unique_ptr<emulator::TransactionLink> link_;
+};
+
+}  // namespace varnelle::test_support
