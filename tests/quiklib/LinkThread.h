@@ -11,6 +11,28 @@
 
 namespace varnelle::test_support {
 
+// A thread with its own event loop for the terminal's side of a test: the library's calls
+// block the test's main thread while the terminal answers.
+class WorkerThread {
+ public:
+  WorkerThread() {
+    thread_.start();
+    context_.moveToThread(&thread_);
+  }
+  ~WorkerThread() {
+    thread_.quit();
+    thread_.wait();
+  }
+  // Runs `work` on the thread and waits for it.
+  void Run(const std::function<void()>& work) {
+    QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+  }
+
+ private:
+  QThread thread_;
+  QObject context_;
+};
+
 // The terminal's end of the library link running on a thread of its own, so that the
 // test's main thread can hold back its event loop while the library reports.
 class LinkThread {
