@@ -35,6 +35,7 @@ constexpr char kPokePort[] = "TSettings/txtPokePort";
 constexpr char kPokeToken[] = "TSettings/txtPokeToken";
 constexpr char kPokeMaxConnections[] = "TSettings/txtPokeMaxConnections";
 constexpr char kDefaultStyle[] = "TMainForm/txtDefaultStyle";
+constexpr char kTrans2QuikLibrary[] = "TSettings/txtTrans2QuikLibrary";
 
 // Only a stored text counts: a value the file turned into a list or bytes did not parse.
 // Everything is written as text too, so a value reads alike before and after a restart.
@@ -128,6 +129,7 @@ TGlobalSettings Read(const QSettings& registry, const std::string& programFolder
   v.TerminalConnectionType = ConnectionTypeOr(registry, v.TerminalConnectionType);
   ReadSession(registry, v);
   v.DefaultStyle = TextOr(registry, kDefaultStyle, v.DefaultStyle);
+  v.Trans2QuikLibrary = TextOr(registry, kTrans2QuikLibrary, v.Trans2QuikLibrary);
   v.PokeServer = PokeServerOr(registry, v.PokeServer);
   return v;
 }
@@ -165,6 +167,7 @@ void Write(QSettings& registry, const TGlobalSettings& v) {
   SetNumber(registry, kConnectionType, static_cast<int>(v.TerminalConnectionType));
   WriteSession(registry, v);
   SetText(registry, kDefaultStyle, v.DefaultStyle);
+  SetText(registry, kTrans2QuikLibrary, v.Trans2QuikLibrary);
   SetText(registry, kPokeAddress, v.PokeServer.address);
   SetNumber(registry, kPokePort, v.PokeServer.port);
   SetText(registry, kPokeToken, v.PokeServer.token);
@@ -192,6 +195,11 @@ TMarketSession MakeMarketSession(const TGlobalSettings& v) {
   s.StartEveningSessionHour = v.EndEvnClearing.Hour;
   s.StartEveningSessionMin = v.EndEvnClearing.Minute;
   return s;
+}
+
+std::string Trans2QuikLibraryPath(const TGlobalSettings& values, const std::string& programFolder) {
+  if (!values.Trans2QuikLibrary.empty()) return values.Trans2QuikLibrary;
+  return QDir(QString::fromStdString(programFolder)).filePath(kOwnTrans2QuikLibrary).toStdString();
 }
 
 std::unique_ptr<QSettings> OpenProgramRegistry(const std::string& programName) {
