@@ -18,6 +18,12 @@ namespace {
 using test_support::TempFolder;
 
 constexpr int kDeadlineMs = 10000;
+
+PokeServerConfig AnyPort() {
+  PokeServerConfig config;
+  config.port = 0;
+  return config;
+}
 const DateTime kNow = MakeDateTime(MakeDate(2026, 3, 5), 11, 30, 15);
 
 std::string Text(const Variant& v) {
@@ -28,7 +34,7 @@ std::string Text(const Variant& v) {
 
 class TerminalTradingTest : public testing::Test {
  protected:
-  TerminalTradingTest() : tables(PokeServerConfig{"127.0.0.1", 0}) {
+  TerminalTradingTest() : tables(AnyPort()) {
     tables.SetDdeName("Varnelle");
     Subscribe("[Книга]OrderList", orders);
     Subscribe("[Книга]TransanctionList", trades);

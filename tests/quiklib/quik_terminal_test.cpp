@@ -16,11 +16,17 @@ namespace {
 using test_support::TempFolder;
 
 constexpr int kDeadlineMs = 10000;
+
+PokeServerConfig AnyPort() {
+  PokeServerConfig config;
+  config.port = 0;
+  return config;
+}
 const DateTime kNow = MakeDateTime(MakeDate(2026, 3, 5), 11, 30, 15);
 
 class QuikTerminalTest : public testing::Test {
  protected:
-  QuikTerminalTest() : tables(PokeServerConfig{"127.0.0.1", 0}) {
+  QuikTerminalTest() : tables(AnyPort()) {
     tables.SetDdeName("Varnelle");
     tables.AddTable("[Книга]OrderList",
                     [this](const std::string&, const TVariantTable& cells, const TRect& at) {
