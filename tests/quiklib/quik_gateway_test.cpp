@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,7 @@ class QuikGatewayTest : public testing::Test {
   }
 
   quiklink::Reply Answer(const std::string& text) {
+    if (beforeReply) beforeReply();
     std::lock_guard lock(receivedLock);
     received.push_back(text);
     quiklink::Reply reply;
@@ -69,6 +71,7 @@ class QuikGatewayTest : public testing::Test {
   }
 
   TempFolder folder;
+  std::function<void()> beforeReply;  // on the link's thread, before each answer
   std::mutex receivedLock;
   std::vector<std::string> received;
   LinkThread link;
@@ -130,6 +133,42 @@ TEST_F(QuikGatewayTest, EventsQueuedBeforeTheMainThreadRunsArriveTogetherInOrder
   QCoreApplication::sendPostedEvents(quik.get(), QEvent::MetaCall);
   EXPECT_EQ(events, (std::vector<Event>{{9, 0, ""}, {8, 0, ""}, {9, 0, ""}}));
   EXPECT_EQ(quik->QueuedStatusEvents(), 0u);
+}
+
+// The handler may call the library while the library's thread has the next event to queue:
+// the event waits in the queue, not the library.
+TEST_F(QuikGatewayTest, AHandlerThatSendsIsNotBlockedByTheNextEvent) {
+  auto quik = MakeGateway();
+  ASSERT_TRUE(quik->Connect());
+  ASSERT_TRUE(WaitForEvents(2));
+  // The terminal reports the exchange back before it answers the transaction.
+  beforeReply = [this] { link.OnItsThread().SetExchangeLink(true); };
+  int sent = -1;
+  quik->SetOnStatusEvent([&](TQuik& q, int code, int, const std::string&) {
+    events.push_back({code, 0, ""});
+    if (code == 9) sent = q.SendASyncTransaction("ACTION=NEW_ORDER;");
+  });
+  link.Exchange(false);
+  ASSERT_TRUE(WaitForEvents(4));
+  EXPECT_EQ(sent, 0) << quik->LastErrorMsg();
+  EXPECT_EQ(events[3].code, 8);
+}
+
+// A terminal started again elsewhere (a new port in its folder) is found by the library.
+TEST_F(QuikGatewayTest, TheLibraryFindsARestartedTerminal) {
+  auto quik = MakeGateway();
+  ASSERT_TRUE(quik->Connect());
+  ASSERT_TRUE(WaitForEvents(2));
+  link.Terminal(false);
+  ASSERT_TRUE(WaitForEvents(3));
+  LinkThread restarted([](const std::string&) { return quiklink::Reply{}; });
+  emulator::WritePortFile(folder.Path().string(), restarted.Port());
+  ASSERT_TRUE(WaitForEvents(5));
+  EXPECT_EQ(events[2].code, 11);
+  EXPECT_EQ(events[3].code, 10);
+  EXPECT_EQ(events[4].code, 8);
+  EXPECT_EQ(restarted.Libraries(), 1u);
+  EXPECT_EQ(quik->SendASyncTransaction("ACTION=NEW_ORDER;"), 0);
 }
 
 TEST_F(QuikGatewayTest, EventTextArrivesInUtf8AndANullTextAsEmpty) {

@@ -73,6 +73,8 @@ class LinkThread {
   void Terminal(bool up) {
     Run([&] { link_->SetTerminalLink(up); });
   }
+  // For work already running on the link's thread (a handler).
+  emulator::TransactionLink& OnItsThread() { return *link_; }
 
  private:
   QThread thread_;
