@@ -61,12 +61,19 @@ int main(int argc, char* argv[]) {
       return 2;
     }
   }
-  // Console commands, one a line: the links can be dropped and restored by hand.
+  // Console commands, one a line: the links can be dropped and restored by hand. Read
+  // straight from the descriptor: several lines may come in one read.
+  std::string typed;
   QSocketNotifier console(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&console, &QSocketNotifier::activated, [&] {
-    std::string line;
-    if (!std::getline(std::cin, line)) return console.setEnabled(false);
-    if (!line.empty()) Say(terminal.Command(line));
+    char bytes[1024];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) return console.setEnabled(false);
+    typed.append(bytes, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = typed.find('\n')) != std::string::npos; typed.erase(0, end + 1)) {
+      const std::string line = typed.substr(0, end);
+      if (!line.empty()) Say(terminal.Command(line));
+    }
   });
   if (o.flood > 0) terminal.Flood(o.flood);
   QTimer step;
