@@ -213,10 +213,14 @@ std::string Terminal::Command(const std::string& line) {
   if (!link_) return "Торговля не запущена: нужен --terminal-folder";
   if (words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
     const bool up = words[1] == "on";
-    if (words[0] == "exchange")
-      return SetExchangeLink(up), up ? "биржа: связь есть" : "биржа: связи нет";
-    if (words[0] == "terminal")
-      return SetTerminalLink(up), up ? "библиотека: связь есть" : "библиотека: связи нет";
+    if (words[0] == "exchange") {
+      SetExchangeLink(up);
+      return up ? "биржа: связь есть" : "биржа: связи нет";
+    }
+    if (words[0] == "terminal") {
+      SetTerminalLink(up);
+      return up ? "библиотека: связь есть" : "библиотека: связи нет";
+    }
   }
   return "Команды: exchange on|off, terminal on|off";
 }
