@@ -40,6 +40,7 @@ class TQuik : public QObject, public TerminalGateway {
 
   // Loads the library at `libraryPath`; a missing library or entry point leaves the gateway
   // unable to send (every call fails with the reason in `LastErrorMsg`), never the program.
+  // There is one gateway per process: while one lives, a second gets no status events.
   TQuik(const std::string& libraryPath, QObject* owner);
   ~TQuik() override;
 
