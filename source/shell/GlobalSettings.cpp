@@ -40,6 +40,7 @@ constexpr char kPokePort[] = "TSettings/txtPokePort";
 constexpr char kPokeToken[] = "TSettings/txtPokeToken";
 constexpr char kPokeMaxConnections[] = "TSettings/txtPokeMaxConnections";
 constexpr char kDefaultStyle[] = "TMainForm/txtDefaultStyle";
+constexpr char kTrans2QuikLibrary[] = "TSettings/txtTrans2QuikLibrary";
 
 // Only a stored text counts: a value the file turned into a list or bytes did not parse.
 // Everything is written as text too, so a value reads alike before and after a restart.
@@ -148,6 +149,8 @@ TGlobalSettings Read(SettingsReader& r, const std::string& programFolder) {
     v.TerminalConnectionType = static_cast<TTerminalConnectionType>(*type);
   ReadSession(r, v);
   v.DefaultStyle = r.Text(kDefaultStyle, "Стиль", v.DefaultStyle);
+  v.Trans2QuikLibrary =
+      r.Text(kTrans2QuikLibrary, "Библиотека транзакций", v.Trans2QuikLibrary);
   v.PokeServer = PokeServerOr(r, v.PokeServer);
   return v;
 }
@@ -200,6 +203,7 @@ void Write(QSettings& registry, const TGlobalSettings& v) {
   SetNumber(registry, kConnectionType, static_cast<int>(v.TerminalConnectionType));
   WriteSession(registry, v);
   SetText(registry, kDefaultStyle, v.DefaultStyle);
+  SetText(registry, kTrans2QuikLibrary, v.Trans2QuikLibrary);
   SetText(registry, kPokeAddress, v.PokeServer.address);
   SetNumber(registry, kPokePort, v.PokeServer.port);
   SetText(registry, kPokeToken, v.PokeServer.token);
@@ -227,6 +231,11 @@ TMarketSession MakeMarketSession(const TGlobalSettings& v) {
   s.StartEveningSessionHour = v.EndEvnClearing.Hour;
   s.StartEveningSessionMin = v.EndEvnClearing.Minute;
   return s;
+}
+
+std::string Trans2QuikLibraryPath(const TGlobalSettings& values, const std::string& programFolder) {
+  if (!values.Trans2QuikLibrary.empty()) return values.Trans2QuikLibrary;
+  return QDir(QString::fromStdString(programFolder)).filePath(kOwnTrans2QuikLibrary).toStdString();
 }
 
 std::unique_ptr<QSettings> OpenProgramRegistry(const std::string& programName) {

@@ -44,10 +44,17 @@ struct TGlobalSettings {
   THourMinute StartEvnClearing{18, 45};
   THourMinute EndEvnClearing{19, 0};
   std::string DefaultStyle;  // the main window's; empty keeps the look the toolkit chose
+  // The terminal's transaction library; empty: the program's own, next to the program.
+  std::string Trans2QuikLibrary;
   PokeServerConfig PokeServer;
 };
 
 TMarketSession MakeMarketSession(const TGlobalSettings& values);
+
+// The file name of the workstation's own transaction library.
+inline constexpr char kOwnTrans2QuikLibrary[] = "libvarnelle_trans2quik.so";
+// The library the gateway loads: the one set, else the program's own in `programFolder`.
+std::string Trans2QuikLibraryPath(const TGlobalSettings& values, const std::string& programFolder);
 
 // The program's registry root: company "Varnelle", application the program's name, in the
 // native format (on Linux ~/.config/Varnelle/<program>.conf).

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -10,8 +11,10 @@
 #include "InstrumentManager.h"
 #include "Logger.h"
 #include "ProgramIdentity.h"
+#include "Quik.h"
 #include "StrategyItem.h"
 #include "TableManager.h"
+#include "Trans2QuikApi.h"
 
 namespace varnelle {
 
@@ -23,7 +26,10 @@ constexpr std::array<int, TMainForm::kStatusPanelCount> kStatusPanelWidths = {11
 
 TMainForm::TMainForm(const QString& programFile, const PokeServerConfig& tableService,
                      Prompt& prompt, Clock& clock, const std::string& baseFolder, QWidget* parent)
-    : QMainWindow(parent), prompt_(prompt), clock_(clock) {
+    : QMainWindow(parent),
+      prompt_(prompt),
+      clock_(clock),
+      programFolder_(QFileInfo(programFile).absolutePath().toStdString()) {
   setObjectName("MainForm");
   setWindowTitle(QString::fromStdString(MainCaption(programFile.toStdString())));
   CreateMenus();
@@ -41,6 +47,7 @@ TMainForm::~TMainForm() {
   cardPanel_->blockSignals(true);
   while (cardPanel_->count() > 0) delete cardPanel_->widget(0);
   strategyMap_.clear();
+  delete quik_;
 }
 
 void TMainForm::CreateCardPanel() {
@@ -223,6 +230,59 @@ void TMainForm::CreateStatusBar() {
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     statusBar()->addWidget(panel, last ? 1 : 0);
     statusPanels_[i] = panel;
+  }
+}
+
+}  // namespace varnelle
+
+namespace varnelle {
+
+// Created when a card first trades through the library, never at start: a workstation
+// that does not trade that way never loads the library.
+TerminalGateway* TMainForm::CreateQuik() {
+  if (quik_ != nullptr) return quik_;
+  const TGlobalSettings values = settings_ != nullptr ? settings_->Values() : TGlobalSettings();
+  quik_ = new TQuik(Trans2QuikLibraryPath(values, programFolder_), this);
+  quik_->SetOnStatusEvent(
+      [this](TQuik&, int aEvent, int aExtendedErrorCode, const std::string& aMessage) {
+        onStatusChange(aEvent, aExtendedErrorCode, aMessage);
+      });
+  quik_->SetQuikPath(values.TerminalPath);
+  if (!quik_->LibraryLoaded()) {
+    LogMsg(quik_->LibraryFailure());
+    qWarning("%s", quik_->LibraryFailure().c_str());
+  }
+  if (!quik_->Connect() && quik_->LibraryLoaded())
+    LogMsg("Библиотека транзакций не подключена к терминалу: " + quik_->LastErrorMsg());
+  return quik_;
+}
+
+std::string TMainForm::QuikTerminalPath() const {
+  return quik_ != nullptr ? quik_->QuikPath() : std::string();
+}
+
+void TMainForm::onStatusChange(int aEvent, int, const std::string&) {
+  const std::string prefix = "Сообщение терминала: ";
+  switch (aEvent) {
+    case TRANS2QUIK_QUIK_CONNECTED:
+      quikStatus_.QuikMarketStatus = "OK";
+      AskSpr(prefix + "QUIK установил соединение с биржей");
+      break;
+    case TRANS2QUIK_QUIK_DISCONNECTED:
+      quikStatus_.QuikMarketStatus = "ОШИБКА";
+      AskSpr(prefix + "QUIK разорвал соединение с биржей");
+      break;
+    case TRANS2QUIK_DLL_CONNECTED:
+      quikStatus_.ExternalTransanctionStatus = "OK";
+      AskSpr(prefix + "Внешние транзанкции включены");
+      break;
+    case TRANS2QUIK_DLL_DISCONNECTED:
+      quikStatus_.ExternalTransanctionStatus = "ОШИБКА";
+      quikStatus_.QuikMarketStatus = "?????";
+      AskSpr(prefix + "Внешние транзанкции выключены");
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,6 +20,7 @@ namespace varnelle {
 class TGlobalSettingsStore;
 class TInstrumentManager;
 class TLogger;
+class TQuik;
 class TStrategyItem;
 
 // The workstation's main window: the tabs of the strategy cards, the menus and the tool
@@ -54,6 +55,10 @@ class TMainForm : public QMainWindow, public CardOwner {
   // The application's last error handler.
   void ReportError(const std::string& text);
   void UpdateMainToolBar(int strategyId);
+  // Turns a link event of the terminal's library into the status texts and one log line.
+  void onStatusChange(int aEvent, int aExtendedErrorCode, const std::string& aMessage);
+  // The gateway once created (CreateQuik), else null.
+  TQuik* Quik() const { return quik_; }
   void ExitApplication();
   // The close of a shutdown or logout: every card saves and closes as at exit, without the
   // question, and the window closes.
@@ -75,6 +80,10 @@ class TMainForm : public QMainWindow, public CardOwner {
   void SetSelectedStrategyId(int id) override { UpdateMainToolBar(id); }
   bool WorkingWeekend() const override;
   TMarketSession GetMarketSession() const override;
+  TerminalGateway* CreateQuik() override;
+  std::string QuikTerminalPath() const override;
+  TQuikStatusTexts GetQuikStatus() const override { return quikStatus_; }
+  void SetQuikStatus(const TQuikStatusTexts& texts) override { quikStatus_ = texts; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -125,6 +134,9 @@ class TMainForm : public QMainWindow, public CardOwner {
   std::string FLastMessage;
   bool FCloseMode = false;
   std::string tableServiceFailure_;  // shown once the window is up
+  std::string programFolder_;
+  TQuik* quik_ = nullptr;  // owned; destroyed after the cards that send through it
+  TQuikStatusTexts quikStatus_;
   bool shown_ = false;
 };
 

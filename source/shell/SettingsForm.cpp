@@ -150,6 +150,11 @@ QWidget* TSettings::CreateTerminalTab() {
   form->addRow(chkTerminalConnect_);
   form->addRow(chkSendTransantion_);
   form->addRow("Способ подключения", cmbTerminalConnectionType_);
+  // Taken when the gateway is first made, so a change counts from the next start.
+  txtTrans2QuikLibrary_ = NewLineEdit("txtTrans2QuikLibrary");
+  txtTrans2QuikLibrary_->setPlaceholderText(
+      QString("своя, рядом с программой (%1)").arg(kOwnTrans2QuikLibrary));
+  form->addRow("Библиотека транзакций", txtTrans2QuikLibrary_);
 
   txtPokeAddress_ = NewLineEdit("txtPokeAddress");
   txtPokePort_ = new QSpinBox;
@@ -249,6 +254,7 @@ void TSettings::ShowValues(const TGlobalSettings& values) {
   txtPokeAddress_->setText(Q(values.PokeServer.address));
   txtPokePort_->setValue(values.PokeServer.port);
   txtPokeToken_->setText(Q(values.PokeServer.token));
+  txtTrans2QuikLibrary_->setText(Q(values.Trans2QuikLibrary));
   txtPokeMaxConnections_->setValue(values.PokeServer.maxConnections);
   UpdatePokeWarning();
   for (std::size_t i = 0; i < timeEdits_.size(); ++i) {
@@ -271,6 +277,7 @@ TGlobalSettings TSettings::EditedValues() const {
   values.PokeServer.address = txtPokeAddress_->text().toStdString();
   values.PokeServer.port = static_cast<quint16>(txtPokePort_->value());
   values.PokeServer.token = txtPokeToken_->text().toStdString();
+  values.Trans2QuikLibrary = txtTrans2QuikLibrary_->text().trimmed().toStdString();
   values.PokeServer.maxConnections = txtPokeMaxConnections_->value();
   for (std::size_t i = 0; i < timeEdits_.size(); ++i) {
     const QTime time = timeEdits_[i]->time();

@@ -58,6 +58,7 @@ class TSettings : public QDialog {
   QLineEdit* txtPokeAddress_ = nullptr;
   QSpinBox* txtPokePort_ = nullptr;
   QLineEdit* txtPokeToken_ = nullptr;
+  QLineEdit* txtTrans2QuikLibrary_ = nullptr;
   QSpinBox* txtPokeMaxConnections_ = nullptr;
   QLabel* lblPokeWarning_ = nullptr;
   std::array<QTimeEdit*, kTimeFieldCount> timeEdits_{};

@@ -9,6 +9,16 @@
 namespace varnelle {
 
 class TTableManager;
+class TerminalGateway;
+
+// The main window's last known state of the terminal's links: "OK", "ОШИБКА" or "?????"
+// (undetermined), empty until something is known.
+struct TQuikStatusTexts {
+  std::string QuikConnectionStatus;        // the gateway
+  std::string ExternalTransanctionStatus;  // the library's link to the terminal
+  std::string QuikMarketStatus;            // the terminal's link to the exchange
+  bool operator==(const TQuikStatusTexts&) const = default;
+};
 
 // What a strategy card needs from the main window that holds its tab. The gateway, the
 // transaction counter and the terminal options join it with the transaction manager.
@@ -31,6 +41,15 @@ class CardOwner {
   // Global settings "Рабочий выходной" and the trading session.
   virtual bool WorkingWeekend() const = 0;
   virtual TMarketSession GetMarketSession() const = 0;
+
+  // The process's one terminal gateway, created and connected on the first call with the
+  // terminal folder of the global settings; the same one afterwards. Null where no
+  // terminal can be reached (an owner without a main window).
+  virtual TerminalGateway* CreateQuik() { return nullptr; }
+  // The terminal folder the gateway was created with; empty before.
+  virtual std::string QuikTerminalPath() const { return {}; }
+  virtual TQuikStatusTexts GetQuikStatus() const { return {}; }
+  virtual void SetQuikStatus(const TQuikStatusTexts&) {}
 };
 
 }  // namespace varnelle

@@ -280,5 +280,25 @@ TEST(GlobalSettingsRegistry, LivesInTheCompanyFolderUnderTheProgramsName) {
   }
 }
 
+// The transaction library is the program's own beside it until the settings name another,
+// and a named one comes back after a restart.
+TEST(Trans2QuikLibrarySetting, TheProgramsOwnUntilAnotherIsNamed) {
+  test_support::TempFolder folder;
+  const std::string file = folder.File("Varnelle.conf");
+  const auto open = [&] {
+    return TGlobalSettingsStore(
+        std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat),
+        "/opt/varnelle");
+  };
+  TGlobalSettingsStore first = open();
+  EXPECT_EQ(Trans2QuikLibraryPath(first.Values(), "/opt/varnelle"),
+            "/opt/varnelle/libvarnelle_trans2quik.so");
+  TGlobalSettings values = first.Values();
+  values.Trans2QuikLibrary = "/srv/bridge/libtrans2quik.so";
+  first.Store(values);
+  EXPECT_EQ(Trans2QuikLibraryPath(open().Values(), "/opt/varnelle"),
+            "/srv/bridge/libtrans2quik.so");
+}
+
 }  // namespace
 }  // namespace varnelle

@@ -123,6 +123,7 @@ TEST_F(SettingsFormTest, FourTabsCarryTheirCaptionsAndControls) {
       {1, "chkTerminalConnect", QStringLiteral("Авто-подключение")},
       {1, "chkSendTransantion", QStringLiteral("Отправка транзанкций")},
       {1, "cmbTerminalConnectionType", QStringLiteral("Способ подключения")},
+      {1, "txtTrans2QuikLibrary", QStringLiteral("Библиотека транзакций")},
       {1, "txtPokeAddress", QStringLiteral("Адрес сервера таблиц")},
       {1, "txtPokePort", QStringLiteral("Порт сервера таблиц")},
       {1, "txtPokeToken", QStringLiteral("Ключ доступа")},
@@ -192,6 +193,14 @@ TEST_F(SettingsFormTest, TheConnectionLimitIsStoredForTheNextStart) {
   Control<QSpinBox>(form_, "txtPokeMaxConnections").setValue(4);
   form_.accept();
   EXPECT_EQ(program_.Open().GetPokeServerConfig().maxConnections, 4);
+}
+
+TEST_F(SettingsFormTest, TheLibraryPathIsStoredAndAnEmptyOneMeansTheProgramsOwn) {
+  auto& library = Control<QLineEdit>(form_, "txtTrans2QuikLibrary");
+  EXPECT_EQ(library.text(), "");
+  library.setText("  /srv/bridge/libtrans2quik.so ");
+  form_.accept();
+  EXPECT_EQ(program_.Open().Values().Trans2QuikLibrary, "/srv/bridge/libtrans2quik.so");
 }
 
 TEST_F(SettingsFormTest, FolderButtonAsksFromTheFolderShownAndKeepsItOnCancel) {

@@ -33,6 +33,12 @@ void AddOptions(QCommandLineParser& p) {
       {"flood", "Keep this many board pokes in flight (benchmark).", "n", "0"},
       {"duration", "Stop after this many seconds (0: run until stopped).", "s", "0"},
       {"write-demo", "Create the demo instrument files in the folder and stop.", "folder"},
+      {"terminal-folder",
+       "Trade: the terminal folder (info.exe, tr_files/trans.tri, the library's port file).",
+       "folder"},
+      {"account", "A trading account the terminal knows (repeatable).", "account", "SPBFUT00CAS"},
+      {"trans-port", "Loopback port of the transaction library's link (0: any free).", "port", "0"},
+      {"quote-size", "Contracts standing at every bid and ask.", "n", "5"},
   });
 }
 
@@ -75,6 +81,12 @@ EmulatorOptions ParseOptions(const QStringList& arguments) {
   o.flood = static_cast<std::size_t>(Number(p, "flood", 0));
   o.duration = Number(p, "duration", 0);
   o.demoFolder = p.value("write-demo").toStdString();
+  o.trading.folder = p.value("terminal-folder").toStdString();
+  o.trading.accounts.clear();
+  for (const QString& account : p.values("account"))
+    o.trading.accounts.insert(account.toStdString());
+  o.trading.port = static_cast<quint16>(Number(p, "trans-port", 0));
+  o.trading.quoteSize = static_cast<int>(Number(p, "quote-size", 1));
   return o;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MarketModel.h"
+#include "Terminal.h"
 #include "TerminalClient.h"
 
 namespace varnelle::emulator {
@@ -20,6 +21,7 @@ struct EmulatorOptions {
   std::size_t flood = 0;   // pokes in flight; 0: the ordinary pace
   double duration = 0;     // seconds; 0: until stopped
   std::string demoFolder;  // write the demo files there and stop
+  TradingOptions trading;  // its folder empty: no trading side
 };
 
 // "RI:Книга1:100000:2500:10" -> base code, workbook, start price, strike step, tick; the

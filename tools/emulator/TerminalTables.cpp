@@ -29,6 +29,30 @@ const std::vector<std::string> kTradeTitles = {
     "Код инструмента", "Код бумаги", "Код класса", "Счет",   "Номер", "Заявка",     "Дата сделки",
     "Время",           "Операция",   "Цена",       "Кол-во", "Объем", "Комментарий"};
 
+constexpr int kOrderColumns = 16;
+constexpr int kTradeColumns = 13;
+
+const char* OperationText(bool buy) {
+  return buy ? "Купля" : "Продажа";
+}
+
+void WriteOrder(XlTableWriter& w, const ExchangeOrder& o) {
+  w.Strings({o.secCode, o.secCode, o.classCode, o.account});
+  w.Float(static_cast<double>(o.number));
+  w.Strings({o.date, o.timeOn, o.timeOff, OperationText(o.buy)});
+  w.Floats({o.price, double(o.qtty), double(o.rest), o.volume});
+  w.Strings({o.comment, o.state});
+  w.Float(static_cast<double>(o.transId));
+}
+
+void WriteTrade(XlTableWriter& w, const ExchangeTrade& t) {
+  w.Strings({t.secCode, t.secCode, t.classCode, t.account});
+  w.Floats({static_cast<double>(t.number), static_cast<double>(t.order)});
+  w.Strings({t.date, t.time, OperationText(t.buy)});
+  w.Floats({t.price, double(t.qtty), t.volume});
+  w.String(t.comment);
+}
+
 void WriteLine(XlTableWriter& w, const BoardLine& l) {
   w.Floats({l.callBid, l.callAsk, l.callTeor, l.callLast, double(l.callOpenInt),
             double(l.callTrades), l.strike, l.putBid, l.putAsk, l.putTeor, l.putLast,
@@ -54,8 +78,7 @@ TerminalTables::TerminalTables(const MarketModel& model, std::vector<ClientPosit
 
 std::vector<Block> TerminalTables::Full() {
   sent_ = model_.Board();
-  return {Board(), Candles(model_.Candles().size()), Positions(), Empty("OrderList", kOrderTitles),
-          Empty("TransanctionList", kTradeTitles)};
+  return {Board(), Candles(model_.Candles().size()), Positions(), OrderTable(), TradeTable()};
 }
 
 std::vector<Block> TerminalTables::Changes(bool newCandle) {
@@ -89,8 +112,8 @@ std::optional<Block> TerminalTables::Whole(const std::string& topic) {
   }
   if (is("CandleSeries")) return Candles(model_.Candles().size());
   if (is("FortsPosition")) return Positions();
-  if (is("OrderList")) return Empty("OrderList", kOrderTitles);
-  if (is("TransanctionList")) return Empty("TransanctionList", kTradeTitles);
+  if (is("OrderList")) return OrderTable();
+  if (is("TransanctionList")) return TradeTable();
   return std::nullopt;
 }
 
@@ -142,6 +165,50 @@ Block TerminalTables::Empty(const std::string& table,
   XlTableWriter w(1, columns);
   w.Strings(titles);
   return {TopicOf(model_.Config().workbook, table), ItemOf(0, 0, columns), w.Bytes()};
+}
+
+// Row 0 the titles, row i + 1 the order i: a row keeps its place for the order's life.
+Block TerminalTables::OrderTable() const {
+  if (exchange_ == nullptr) return Empty("OrderList", kOrderTitles);
+  const auto& orders = exchange_->Orders();
+  const int rows = static_cast<int>(orders.size()) + 1;
+  XlTableWriter w(rows, kOrderColumns);
+  w.Strings(kOrderTitles);
+  for (const ExchangeOrder& o : orders) WriteOrder(w, o);
+  return {TopicOf(model_.Config().workbook, "OrderList"), ItemOf(0, rows - 1, kOrderColumns),
+          w.Bytes()};
+}
+
+Block TerminalTables::TradeTable() const {
+  if (exchange_ == nullptr) return Empty("TransanctionList", kTradeTitles);
+  const auto& trades = exchange_->Trades();
+  const int rows = static_cast<int>(trades.size()) + 1;
+  XlTableWriter w(rows, kTradeColumns);
+  w.Strings(kTradeTitles);
+  for (const ExchangeTrade& t : trades) WriteTrade(w, t);
+  return {TopicOf(model_.Config().workbook, "TransanctionList"), ItemOf(0, rows - 1, kTradeColumns),
+          w.Bytes()};
+}
+
+std::vector<Block> TerminalTables::TradingChanges(const std::set<std::size_t>& orders,
+                                                  const std::set<std::size_t>& trades) const {
+  std::vector<Block> blocks;
+  if (exchange_ == nullptr) return blocks;
+  const std::string& book = model_.Config().workbook;
+  for (const std::size_t i : orders) {
+    XlTableWriter w(1, kOrderColumns);
+    WriteOrder(w, exchange_->Orders().at(i));
+    const int row = static_cast<int>(i) + 1;
+    blocks.push_back({TopicOf(book, "OrderList"), ItemOf(row, row, kOrderColumns), w.Bytes()});
+  }
+  for (const std::size_t i : trades) {
+    XlTableWriter w(1, kTradeColumns);
+    WriteTrade(w, exchange_->Trades().at(i));
+    const int row = static_cast<int>(i) + 1;
+    blocks.push_back(
+        {TopicOf(book, "TransanctionList"), ItemOf(row, row, kTradeColumns), w.Bytes()});
+  }
+  return blocks;
 }
 
 double TerminalTables::MarkPrice(const ClientPosition& p) const {

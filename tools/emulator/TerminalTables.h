@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include "Exchange.h"
 #include "MarketModel.h"
 
 namespace varnelle::emulator {
@@ -42,6 +45,11 @@ class TerminalTables {
   // After a step of the model: the changed board lines, the candle table's row 1 (the whole
   // table when a candle opened) and, with a new candle, the positions.
   std::vector<Block> Changes(bool newCandle);
+  // The order and trade tables come from the terminal's exchange once it has one.
+  void SetExchange(const Exchange* exchange) { exchange_ = exchange; }
+  // One block per changed order row and trade row.
+  std::vector<Block> TradingChanges(const std::set<std::size_t>& orders,
+                                    const std::set<std::size_t>& trades) const;
   // One board line by its number, whatever changed, for the flood mode.
   Block BoardLineBlock(std::size_t index) const;
 
@@ -51,10 +59,13 @@ class TerminalTables {
   Block Positions() const;
   Block Empty(const std::string& table, const std::vector<std::string>& titles) const;
   double MarkPrice(const ClientPosition& p) const;
+  Block OrderTable() const;
+  Block TradeTable() const;
 
   const MarketModel& model_;
   std::vector<ClientPosition> positions_;
   std::vector<BoardLine> sent_;
+  const Exchange* exchange_ = nullptr;
 };
 
 }  // namespace varnelle::emulator

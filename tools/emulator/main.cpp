@@ -1,9 +1,12 @@
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <string>
 
 #include "DemoFiles.h"
 #include "EmulatorOptions.h"
@@ -50,6 +53,28 @@ int main(int argc, char* argv[]) {
   const LiveClock clock;
   Terminal terminal(o.instruments, o.seed, o.speed, o.client, Say);
   terminal.Start(clock.Now());
+  if (!o.trading.folder.empty()) {
+    try {
+      terminal.StartTrading(o.trading);
+    } catch (const std::exception& e) {
+      std::cerr << "varnelle_terminal: " << e.what() << std::endl;
+      return 2;
+    }
+  }
+  // Console commands, one a line: the links can be dropped and restored by hand. Read
+  // straight from the descriptor: several lines may come in one read.
+  std::string typed;
+  QSocketNotifier console(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&console, &QSocketNotifier::activated, [&] {
+    char bytes[1024];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) return console.setEnabled(false);
+    typed.append(bytes, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = typed.find('\n')) != std::string::npos; typed.erase(0, end + 1)) {
+      const std::string line = typed.substr(0, end);
+      if (!line.empty()) Say(terminal.Command(line));
+    }
+  });
   if (o.flood > 0) terminal.Flood(o.flood);
   QTimer step;
   QObject::connect(&step, &QTimer::timeout, [&] {
