@@ -296,7 +296,10 @@ TEST_F(StrategyFrameTest, TheWhatIfDateIsTakenOnlyWhenTheTraderIsDone) {
 TEST_F(StrategyFrameTest, APositionNotFullyExecutedIsDrawnRed) {
   auto* view = Child<QTableView>("sgPortfel");
   ASSERT_EQ(view->model()->rowCount(), 3);
-  card->GridPortfel().SetCell(17, 2, "3");
+  // Planned 5, executed 3: red whatever the balance cell says.
+  card->GridPortfel().SetCell(6, 2, "5");
+  card->GridPortfel().SetCell(16, 2, "3");
+  card->GridPortfel().SetCell(17, 2, "0");
   const QImage image = view->viewport()->grab().toImage();
   const auto redPixels = [&](int row) {
     const QRect line(0, view->rowViewportPosition(row), view->viewport()->width(),
