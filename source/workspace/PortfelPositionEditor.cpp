@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "NumberEntryBoxes.h"
 #include "NumberFormat.h"
@@ -50,9 +49,7 @@ TPortfelPositionEditor::TPortfelPositionEditor(const TPositionEditModel& editor,
   form->addRow("Количество", txtQtty_);
   txtPrice_ = new TPriceSpinBox;
   txtPrice_->setObjectName("txtPrice");
-  const PriceEntry& priceField = editor_.PriceField();
-  txtPrice_->SetField(priceField,
-                      priceField.Decimals > 0 ? 1.0 / std::pow(10, priceField.Decimals) : 1);
+  txtPrice_->SetField(editor_.PriceField(), editor_.Tick());
   txtPrice_->setValue(v.OpenPrice);
   form->addRow("Цена открытия позиции", txtPrice_);
   txtQttyFact_ = Whole(TPositionEditModel::ExecutedField(), v.Executed, "txtQttyFact");

@@ -72,6 +72,7 @@ TPositionEditOpening TPositionEditModel::FromPortfel(const Request& request) {
                    *executed,
                    *group};
   model.priceField_ = {TickDecimals(request.Contract.Tick), 0, kMaxOrderPrice};
+  model.tick_ = request.Contract.Tick;
   model.snapshot_ = model.Watched(portfel);
   return {std::move(model), ""};
 }

@@ -24,11 +24,11 @@ struct PositionValues {
 
 // What the trader changed in the editor; only these are written back.
 struct PositionChanges {
-  std::optional<bool> Active;
-  std::optional<int> Plan;
-  std::optional<double> OpenPrice;
-  std::optional<int> Executed;
-  std::optional<int> Group;
+  std::optional<bool> Active = {};
+  std::optional<int> Plan = {};
+  std::optional<double> OpenPrice = {};
+  std::optional<int> Executed = {};
+  std::optional<int> Group = {};
   bool Any() const { return Active || Plan || OpenPrice || Executed || Group; }
 };
 
@@ -55,6 +55,8 @@ class TPositionEditModel {
   const PositionValues& Values() const { return values_; }
   int Row() const { return row_; }
   const PriceEntry& PriceField() const { return priceField_; }
+  // The price field's step: the contract's tick.
+  double Tick() const { return tick_; }
   static QuantityEntry PlanField() { return {-kMaxPositionQtty, kMaxPositionQtty}; }
   static QuantityEntry ExecutedField() { return {-kMaxPositionQtty, kMaxPositionQtty}; }
   static QuantityEntry GroupField() { return {-kMaxPositionGroup, kMaxPositionGroup}; }
@@ -74,6 +76,7 @@ class TPositionEditModel {
   int row_ = 0;
   PositionValues values_;
   PriceEntry priceField_;
+  double tick_ = 1;
   std::vector<std::string> snapshot_;
 };
 

@@ -80,7 +80,10 @@ TEST(PositionEditorRules, RowsThatDoNotOpen) {
     StringGrid& grid = *owned;
     c.change(grid);
     TContractInfo contract = Resolved("RI130000BL5", c.tick);
-    if (c.tick == 0) contract = TContractInfo{.SecurityCode = "RI130000BL5"};
+    if (c.tick == 0) {
+      contract = TContractInfo();
+      contract.SecurityCode = "RI130000BL5";
+    }
     const TPositionEditOpening opening = TPositionEditModel::FromPortfel(
         {.Portfel = &grid, .Row = 1, .Contract = contract, .OrderWorking = c.orderWorking});
     EXPECT_FALSE(opening.Model) << c.what;
@@ -176,7 +179,9 @@ TEST(PositionEditorRules, RefusedWhenTheRowMovedMeanwhile) {
         grid.RowCount() > 1 ? grid.RowCells(1) : std::vector<std::string>{};
     const std::string refusal = editor.WriteBack(grid, {.Plan = 12}, c.orderWorking);
     EXPECT_EQ(refusal.empty(), c.written) << c.what << ": " << refusal;
-    if (!c.written && grid.RowCount() > 1) EXPECT_EQ(grid.RowCells(1), before) << c.what;
+    if (!c.written && grid.RowCount() > 1) {
+      EXPECT_EQ(grid.RowCells(1), before) << c.what;
+    }
   }
 }
 
