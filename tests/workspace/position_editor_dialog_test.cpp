@@ -134,5 +134,28 @@ TEST_F(PositionEditorDialogTest, RefusedWhileAnOrderWorksOnThePosition) {
   dialog->reject();
 }
 
+TEST_F(PositionEditorDialogTest, ADoubleClickOnAStrategysRowEditsIt) {
+  auto* view = frame->findChild<QTableView*>("sgPortfel");
+  const auto doubleClick = [&](int viewRow) {
+    const QRect cell = view->visualRect(view->model()->index(viewRow, 5));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  };
+  doubleClick(2);
+  QPointer<TPortfelPositionEditor> dialog = frame->findChild<TPortfelPositionEditor*>();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(Field<QLineEdit>(dialog, "txtContract")->text(), "RIM4");
+  dialog->reject();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(dialog);
+
+  // The combined portfolio is not edited.
+  auto* tree = frame->findChild<QTreeWidget*>("tvStrategies");
+  tree->setCurrentItem(tree->topLevelItem(0));
+  doubleClick(0);
+  EXPECT_EQ(frame->findChild<TPortfelPositionEditor*>(), nullptr);
+  EXPECT_TRUE(owner.prompt.shown.empty());
+}
+
 }  // namespace
 }  // namespace varnelle::card_test
