@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "Errors.h"
 #include "StringUtils.h"
 
 namespace varnelle {
@@ -58,6 +59,42 @@ Currency ToFixed(double value) {
     ++whole;
   }
   return Currency::FromRaw(whole);
+}
+
+namespace {
+
+// A quantity cell: a whole number by the tolerant reader, in the range of an int.
+std::optional<int> WholeCell(std::string_view text) {
+  double value = 0;
+  try {
+    value = StringToFloat(text);
+  } catch (const ConvertError&) {
+    return std::nullopt;
+  }
+  if (value != std::trunc(value) || std::fabs(value) > 1e9) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::optional<int> PositionRemainder(std::string_view plan, std::string_view executed) {
+  const std::optional<int> p = WholeCell(plan);
+  const std::optional<int> e = WholeCell(executed);
+  if (!p || !e) return std::nullopt;
+  return *p - *e;
+}
+
+std::optional<int> PositionRemainder(const StringGrid& portfel, int row) {
+  return PositionRemainder(portfel.Cell(pcQtty, row), portfel.Cell(pcQttyFact, row));
+}
+
+TOrderSide RemainderSide(int remainder, int plan) {
+  if (remainder != 0) return remainder > 0 ? TOrderSide::osBuy : TOrderSide::osSell;
+  return plan < 0 ? TOrderSide::osSell : TOrderSide::osBuy;
+}
+
+const char* OperationCode(TOrderSide side) {
+  return side == TOrderSide::osBuy ? "B" : "S";
 }
 
 }  // namespace varnelle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +49,19 @@ double CellNumber(std::string_view text);
 // The four-decimal fixed point of a pricing input; a value beyond its range (a cell of
 // 1e300) counts as none, which the pricing functions value at 0.
 Currency ToFixed(double value);
+
+// What is still to execute of a position: the planned quantity (column 6) minus the
+// executed one (column 16). Every reader of the remainder takes it from here: the order
+// editor, the portfolio colours and the robots; column 17 only shows it. None when either
+// cell is not a whole number (empty cells count as 0).
+std::optional<int> PositionRemainder(std::string_view plan, std::string_view executed);
+std::optional<int> PositionRemainder(const StringGrid& portfel, int row);
+
+// The side that executes a remainder: buy what is still to buy, sell what is still to sell.
+// A remainder of 0 takes the plan's side (a plan of 0 buys).
+enum class TOrderSide { osBuy, osSell };
+TOrderSide RemainderSide(int remainder, int plan);
+// "B" or "S", as the transaction texts write the side.
+const char* OperationCode(TOrderSide side);
 
 }  // namespace varnelle

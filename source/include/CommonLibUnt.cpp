@@ -144,8 +144,9 @@ void LoadGridColumnsWidth(StringGrid& grid, int startColumn, const std::string& 
     const int col = startColumn + i;
     const int width = CountOf(items[i]);
     if (col < 0 || col >= grid.ColCount() || width < 0) continue;
-    grid.SetColWidth(
-        col, useScaleFactor ? static_cast<int>(RoundToInt64(width * grid.ScaleFactor())) : width);
+    const int shown =
+        useScaleFactor ? static_cast<int>(RoundToInt64(width * grid.ScaleFactor())) : width;
+    grid.SetColWidth(col, std::max(shown, kMinColumnWidth));
   }
 }
 

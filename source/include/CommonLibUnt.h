@@ -34,8 +34,12 @@ void GridDeleteRow(int rowNumber, StringGrid& grid);
 // grid's scale factor and rounded half to even. The text stays as it was when startColumn
 // is beyond the last column.
 void SaveGridColumnsWidth(const StringGrid& grid, int startColumn, std::string& widthText);
+// The narrowest a column is ever shown: a stored 0 (a border dragged shut, a damaged text)
+// must not hide a column the trader then cannot find to drag open again.
+inline constexpr int kMinColumnWidth = 10;
 // Item i sets the width of column startColumn + i when that column exists; empty and
-// non-numeric items are skipped. With useScaleFactor the widths are scaled back.
+// non-numeric items are skipped. With useScaleFactor the widths are scaled back. A width
+// below kMinColumnWidth becomes that width.
 void LoadGridColumnsWidth(StringGrid& grid, int startColumn, const std::string& widthText,
                           bool useScaleFactor);
 

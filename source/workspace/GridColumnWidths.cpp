@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
 #include <array>
 
+#include "CommonLibUnt.h"
 #include "NumberFormat.h"
 
 namespace varnelle {
@@ -56,8 +58,10 @@ void TGridColumnWidths::GridLayoutChanged() {
 void TGridColumnWidths::ShowWidths() {
   QHeaderView* header = view_.horizontalHeader();
   showing_ = true;
-  for (int c = 0; c < header->count() && c < grid_.ColCount(); ++c)
-    if (header->sectionSize(c) != grid_.ColWidth(c)) header->resizeSection(c, grid_.ColWidth(c));
+  for (int c = 0; c < header->count() && c < grid_.ColCount(); ++c) {
+    const int width = std::max(grid_.ColWidth(c), kMinColumnWidth);
+    if (header->sectionSize(c) != width) header->resizeSection(c, width);
+  }
   showing_ = false;
 }
 

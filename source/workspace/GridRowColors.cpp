@@ -1,9 +1,12 @@
 #include "GridRowColors.h"
 
+#include "PortfolioCells.h"
+
 namespace varnelle {
 
-TRowMark PortfelRowMark(const std::string& balance) {
-  return balance == "0" ? TRowMark::rmPlain : TRowMark::rmAttention;
+TRowMark PortfelRowMark(const std::string& plan, const std::string& executed) {
+  const std::optional<int> remainder = PositionRemainder(plan, executed);
+  return remainder == 0 ? TRowMark::rmPlain : TRowMark::rmAttention;
 }
 
 TRowMark OrderRowMark(const std::string& state) {

@@ -17,8 +17,9 @@ enum class TRowMark {
   rmExecuted,   // blue: an executed order
 };
 
-// Portfolio: the balance (column 17) is not exactly "0".
-TRowMark PortfelRowMark(const std::string& balance);
+// Portfolio: something is still to execute, the planned quantity (column 6) against the
+// executed one (column 16), or either does not read as a whole number.
+TRowMark PortfelRowMark(const std::string& plan, const std::string& executed);
 // Orders: the state (column 13).
 TRowMark OrderRowMark(const std::string& state);
 // Client positions: the terminal's net position (column 7) against the quantity the card's

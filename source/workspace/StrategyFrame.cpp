@@ -67,6 +67,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
 
   ConnectPages();
   ConnectControls();
+  ConnectPositionCommands();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();
@@ -146,6 +147,7 @@ void TStrategyFrame::ReadControls() {
   baseValue_->setValue(state.BaseValue);
   chkShowExpGtaph_->setChecked(state.ShowExpGtaph);
   chkShowRuble_->setChecked(view.ShowRuble);
+  positionButtons_[kEditPositionButton]->setEnabled(view.PositionEditEnabled);
 }
 
 }  // namespace varnelle

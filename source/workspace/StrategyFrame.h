@@ -65,6 +65,10 @@ class TStrategyFrame : public QWidget {
   void ReadBaseActiveChart();
   void ApplyColors();
   void PaintGrids();
+  // "Редактировать позицию" on the portfolio's selected row (StrategyFramePositions.cpp).
+  void EditPosition();
+  void ConnectPositionCommands();
+  static constexpr int kEditPositionButton = 1;
 
   TStrategyItem& card_;
   ColorSource colorSource_;

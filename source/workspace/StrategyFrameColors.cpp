@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "GridRowColors.h"
+#include "PortfolioCells.h"
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
 
@@ -15,7 +16,9 @@ void TStrategyFrame::PaintGrids() {
     if (auto* view = findChild<QTableView*>(name))
       view->setItemDelegate(new TGridRowColors(colors_, std::move(rule), view));
   };
-  paint("sgPortfel", [](const QModelIndex& cell) { return PortfelRowMark(RowCell(cell, 17)); });
+  paint("sgPortfel", [](const QModelIndex& cell) {
+    return PortfelRowMark(RowCell(cell, pcQtty), RowCell(cell, pcQttyFact));
+  });
   paint("sgOrderList", [](const QModelIndex& cell) { return OrderRowMark(RowCell(cell, 13)); });
   paint("sgStatusTable",
         [](const QModelIndex& cell) { return StatusRowMark(RowCell(cell, 7), RowCell(cell, 14)); });

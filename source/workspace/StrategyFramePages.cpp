@@ -100,8 +100,8 @@ QWidget* TStrategyFrame::MakeControlBar() {
 }
 
 // The position entry panel's commands; they act on strategies other than the portfolio
-// (the card's PositionEditEnabled). Until the commands exist the buttons are shown
-// disabled, never enabled and inert.
+// (the card's PositionEditEnabled). "✎" opens the position editor on the selected row;
+// adding and deleting wait for their commands and are shown disabled, never enabled.
 QWidget* TStrategyFrame::MakePositionBar() {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
@@ -113,6 +113,8 @@ QWidget* TStrategyFrame::MakePositionBar() {
     button->setEnabled(false);
     row->addWidget(button);
   }
+  connect(positionButtons_[kEditPositionButton], &QToolButton::clicked, this,
+          [this] { EditPosition(); });
   return bar;
 }
 

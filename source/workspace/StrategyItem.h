@@ -17,6 +17,7 @@
 #include "OptionBoardHost.h"
 #include "OptionDescDdeFeed.h"
 #include "PortfolioHost.h"
+#include "PositionEditorRules.h"
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
 #include "StrategyListHost.h"
@@ -181,6 +182,20 @@ class TStrategyItem : public PortfolioHost,
   StringGrid& GridStatusTable() { return FGridStatusTable; }
   StringGrid& GridOrderList() { return FGridOrderList; }
   StringGrid& GridPivot() { return FGridPivotPosition; }
+
+  // "Редактировать позицию" on row `row` of the shown portfolio: the editor's rules for
+  // that row, or why it does not open (strategy 0, a compression under way, an empty row, a
+  // contract without a tick, an order working on it).
+  TPositionEditOpening OpenPositionEdit(int row);
+  // "Ok" of an editor opened on strategy `openedOn`: writes the changes into its row,
+  // saves the strategy's portfolio and refreshes; the refusal, with nothing written, when
+  // the strategy shown or the row changed meanwhile or an order works on it.
+  std::string ApplyPositionEdit(const TPositionEditModel& editor, const TTrader* openedOn,
+                                const PositionChanges& changes);
+  // The contract's record with its current quotes (the editors' quote labels).
+  TContractInfo ContractQuotes(const std::string& code) const;
+  // An order of the shown strategy works on the contract: the position is not edited then.
+  bool HasWorkingOrder(const std::string& code) const;
 
   // Replay throttling of the profiles: they are rebuilt every (period + 1)-th cycle.
   int SimulationUpdatePeriod = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -48,6 +49,43 @@ TEST(PortfolioCells, StrikesLoseTheirGroupingAndADashIsZero) {
   EXPECT_EQ(CellNumber(""), 0);
   EXPECT_EQ(CellNumber("20,46"), 20.46);
   EXPECT_THROW(CellNumber("--"), ConvertError);
+}
+
+// One remainder for every reader: planned minus executed, never the balance cell.
+TEST(PositionRemainder, PlannedMinusExecutedAndTheSideThatExecutesIt) {
+  struct Case {
+    const char* plan;
+    const char* executed;
+    std::optional<int> remainder;
+    int planValue;  // the side of a remainder of 0 is the plan's
+    TOrderSide side;
+  };
+  for (const Case& c : {Case{"5", "7", -2, 5, TOrderSide::osSell},  // over-filled long: sell
+                        {"5", "3", 2, 5, TOrderSide::osBuy},
+                        {"-5", "-2", -3, -5, TOrderSide::osSell},
+                        {"-5", "-7", 2, -5, TOrderSide::osBuy},
+                        {"-1", "-1", 0, -1, TOrderSide::osSell},
+                        {"4", "4", 0, 4, TOrderSide::osBuy},
+                        {"0", "0", 0, 0, TOrderSide::osBuy},
+                        {"", "", 0, 0, TOrderSide::osBuy},
+                        {"1 000",
+                         "1\xC2\xA0"
+                         "000",
+                         0, 1000, TOrderSide::osBuy},
+                        {"2,5", "0", std::nullopt, 0, TOrderSide::osBuy},
+                        {"x", "0", std::nullopt, 0, TOrderSide::osBuy}}) {
+    EXPECT_EQ(PositionRemainder(c.plan, c.executed), c.remainder) << c.plan << " / " << c.executed;
+    if (c.remainder) {
+      EXPECT_EQ(RemainderSide(*c.remainder, c.planValue), c.side) << c.plan;
+    }
+  }
+  StringGrid portfel(kPortfelColumnCount, 2, 0, 1);
+  portfel.SetCell(pcQtty, 1, "5");
+  portfel.SetCell(pcQttyFact, 1, "7");
+  portfel.SetCell(pcBalance, 1, "0");  // a stale balance cell is not read
+  EXPECT_EQ(PositionRemainder(portfel, 1), -2);
+  EXPECT_STREQ(OperationCode(TOrderSide::osBuy), "B");
+  EXPECT_STREQ(OperationCode(TOrderSide::osSell), "S");
 }
 
 }  // namespace

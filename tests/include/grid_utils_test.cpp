@@ -104,6 +104,16 @@ TEST(GridColumnsWidth, SkipsItemsWithoutAColumnOrANumber) {
   EXPECT_EQ(grid.ColWidth(0), 10);
 }
 
+TEST(GridColumnsWidth, AStoredZeroLeavesTheColumnInSight) {
+  StringGrid grid(4, 2);
+  grid.SetScaleFactor(1.5);
+  LoadGridColumnsWidth(grid, 0, "0|4|7|64|", true);
+  EXPECT_EQ(grid.ColWidth(0), kMinColumnWidth);
+  EXPECT_EQ(grid.ColWidth(1), kMinColumnWidth);  // 6 once scaled
+  EXPECT_EQ(grid.ColWidth(2), 10);               // 10.5 goes to the even neighbour
+  EXPECT_EQ(grid.ColWidth(3), 96);
+}
+
 TEST(FormatOrderListTable, WritesTheFifteenOrderTitles) {
   StringGrid grid(10, 2);
   FormatOrderListTable(grid);

@@ -8,9 +8,23 @@ namespace varnelle {
 namespace {
 
 TEST(GridRowMarks, RowsThatNeedTheTradersAttention) {
-  EXPECT_EQ(PortfelRowMark("0"), TRowMark::rmPlain);
-  for (const char* balance : {"2", "-1", "", "0,0"})
-    EXPECT_EQ(PortfelRowMark(balance), TRowMark::rmAttention) << balance;
+  // Planned against executed: a row whose balance cell still says "0" after a fill or an
+  // edit is red all the same, as the robots see it.
+  struct PortfelCase {
+    const char* plan;
+    const char* executed;
+    TRowMark mark;
+  };
+  for (const PortfelCase& c : {PortfelCase{"5", "5", TRowMark::rmPlain},
+                               {"-3", "-3", TRowMark::rmPlain},
+                               {"", "", TRowMark::rmPlain},
+                               {"5", "3", TRowMark::rmAttention},
+                               {"5", "", TRowMark::rmAttention},
+                               {"-3", "-1", TRowMark::rmAttention},
+                               {"0", "2", TRowMark::rmAttention},
+                               {"5", "x", TRowMark::rmAttention},
+                               {"2,5", "2", TRowMark::rmAttention}})
+    EXPECT_EQ(PortfelRowMark(c.plan, c.executed), c.mark) << c.plan << " / " << c.executed;
   EXPECT_EQ(OrderRowMark("Исполнена"), TRowMark::rmExecuted);
   EXPECT_EQ(OrderRowMark("Активна"), TRowMark::rmAttention);
   EXPECT_EQ(OrderRowMark("Снята"), TRowMark::rmPlain);

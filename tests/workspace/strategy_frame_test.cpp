@@ -127,12 +127,12 @@ TEST_F(StrategyFrameTest, PageChangesReachTheCardAndClearTheReadout) {
   EXPECT_EQ(Child<QTabWidget>("pc")->currentIndex(), 0);
 }
 
-// The position commands are not built yet: their buttons are shown disabled whatever the
-// strategy, never enabled and inert.
-TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndPositionButtonsStayDisabled) {
+// "✎" edits a position of a strategy, never of the combination; adding and deleting wait
+// for their commands and stay disabled.
+TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndThePositionButtons) {
   auto* tree = Child<QTreeWidget>("tvStrategies");
-  const std::vector<QToolButton*> buttons = {Child<QToolButton>("btnAddPosition"),
-                                             Child<QToolButton>("btnEditPosition"),
+  auto* edit = Child<QToolButton>("btnEditPosition");
+  const std::vector<QToolButton*> waiting = {Child<QToolButton>("btnAddPosition"),
                                              Child<QToolButton>("btnDeletePosition")};
   ASSERT_EQ(tree->topLevelItem(0)->childCount(), 3);
   EXPECT_EQ(TStrategyTreeController::ImageIndex(*Strategy(1)), 2);
@@ -142,7 +142,8 @@ TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndPositionButtonsSta
   EXPECT_EQ(owner.selectedId, 2);
   EXPECT_EQ(PortfelRows(), 1);
   EXPECT_TRUE(card->View().PositionEditEnabled);
-  for (QToolButton* button : buttons)
+  EXPECT_TRUE(edit->isEnabled());
+  for (QToolButton* button : waiting)
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_EQ(frame->windowTitle(), "Книга: Гамма");
 
@@ -150,7 +151,8 @@ TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndPositionButtonsSta
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_EQ(card->GetActiveTraderId(), 0);
   EXPECT_EQ(PortfelRows(), 3);
-  for (QToolButton* button : buttons)
+  EXPECT_FALSE(edit->isEnabled());
+  for (QToolButton* button : waiting)
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_EQ(frame->windowTitle(), "Книга: Общий");
 }
@@ -296,7 +298,10 @@ TEST_F(StrategyFrameTest, TheWhatIfDateIsTakenOnlyWhenTheTraderIsDone) {
 TEST_F(StrategyFrameTest, APositionNotFullyExecutedIsDrawnRed) {
   auto* view = Child<QTableView>("sgPortfel");
   ASSERT_EQ(view->model()->rowCount(), 3);
-  card->GridPortfel().SetCell(17, 2, "3");
+  // Planned 5, executed 3: red whatever the balance cell says.
+  card->GridPortfel().SetCell(6, 2, "5");
+  card->GridPortfel().SetCell(16, 2, "3");
+  card->GridPortfel().SetCell(17, 2, "0");
   const QImage image = view->viewport()->grab().toImage();
   const auto redPixels = [&](int row) {
     const QRect line(0, view->rowViewportPosition(row), view->viewport()->width(),
