@@ -79,8 +79,8 @@ TEST(ParseWanted, ReadsBackTheTopicAndRefusesAnythingElse) {
   EXPECT_EQ(ParseWanted(f.body), std::string(kMaxName, 't'));
   ASSERT_EQ(reader.Next(f), FrameReader::State::Frame);
   EXPECT_EQ(ParseWanted(f.body), "[Book]Desc_1");
-  EXPECT_FALSE(ParseWanted(std::string("\x05\x00ab", 4)));
-  EXPECT_FALSE(ParseWanted(std::string("\x01\x00ab", 4)));  // more than the topic
+  EXPECT_FALSE(ParseWanted(std::string("\x05\x00" "ab", 4)));
+  EXPECT_FALSE(ParseWanted(std::string("\x01\x00" "ab", 4)));  // more than the topic
 }
 
 }  // namespace
