@@ -30,16 +30,17 @@ void WriteRows(StringGrid& grid, const std::vector<std::vector<std::string>>& ro
 bool ShowsInstrument(std::string_view secCode, std::string_view optPrefix) {
   const QString code = Upper(secCode).left(2);
   const QString prefix = Upper(optPrefix);
-  return code == prefix || (optPrefix == "RI" && code == "RM");
+  return code == prefix || (prefix == "RI" && code == "RM");
 }
 
 void FillOrderListGrid(StringGrid& grid, const std::vector<TOrderListDdeItem>& orders,
-                       std::string_view optPrefix) {
+                       std::string_view optPrefix, int strategyId) {
   FormatOrderListTable(grid);
   const std::string selected = grid.Cell(3, grid.Row());
   std::vector<std::vector<std::string>> rows;
   for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
     if (!ShowsInstrument(it->SecCode, optPrefix)) continue;
+    if (strategyId != 0 && it->StrategyId != strategyId) continue;
     rows.push_back({it->SecCode, it->ClassCode, it->Account, std::to_string(it->OrderNumber),
                     it->DateString, it->TimeOnString, it->TimeOffString, it->Operation,
                     FormatGeneral(it->Price), std::to_string(it->Qtty),
@@ -52,6 +53,14 @@ void FillOrderListGrid(StringGrid& grid, const std::vector<TOrderListDdeItem>& o
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (!selected.empty() && rows[i][3] == selected) row = static_cast<int>(i) + 1;
   grid.SetRow(row);
+}
+
+bool HasActiveOrder(const std::vector<TOrderListDdeItem>& orders, int strategyId,
+                    std::string_view secCode) {
+  for (const TOrderListDdeItem& order : orders)
+    if (order.StrategyId == strategyId && order.SecCode == secCode && order.Status == kOrderActive)
+      return true;
+  return false;
 }
 
 void FormatTransanctionListTable(StringGrid& grid) {

@@ -20,10 +20,13 @@ TEST(TransanctionPages, TheCardsInstrumentOnly) {
     const char* code;
     const char* prefix;
     bool shown;
-  } cases[] = {{"RIZ5", "RI", true},        {"RMZ5", "RI", true},  {"rIz5", "RI", true},
-               {"RI150000BL5", "RI", true}, {"BRF4", "RI", false}, {"BRF4", "BR", true},
-               {"RMZ5", "BR", false},       {"RMZ5", "RM", true},  {"RIZ5", "RM", false},
-               {"RIZ5", "ri", true},        {"", "RI", false}};
+  } cases[] = {{"RIZ5", "RI", true},  {"RMZ5", "RI", true},
+               {"rIz5", "RI", true},  {"RI150000BL5", "RI", true},
+               {"BRF4", "RI", false}, {"BRF4", "BR", true},
+               {"RMZ5", "BR", false}, {"RMZ5", "RM", true},
+               {"RIZ5", "RM", false}, {"RIZ5", "ri", true},
+               {"RMZ5", "ri", true},  {"RMZ5", "Ri", true},
+               {"", "RI", false}};
   for (const Case& c : cases)
     EXPECT_EQ(ShowsInstrument(c.code, c.prefix), c.shown) << c.code << " " << c.prefix;
 }
@@ -87,6 +90,39 @@ TEST(TransanctionPages, TheChosenOrderStaysChosenAsNewOnesArrive) {
   // "Снять заявку" removes that very order.
   EXPECT_EQ(card.manager.RemoveSelectedOrder(), 50000001);
   EXPECT_NE(card.manager.GridTransanctionLog().Cell(0, 1).find("ORDER_KEY=1;"), std::string::npos);
+}
+
+OrderRow StrategyOrder(const char* code, double number, const char* comment, const char* status) {
+  OrderRow row = Order(code, number);
+  row.comment = comment;
+  row.status = status;
+  return row;
+}
+
+// The card's order grid shows the active strategy's orders; the combined portfolio all.
+TEST(TransanctionPages, OrdersOfTheActiveStrategy) {
+  PageCard card;
+  card.Orders({StrategyOrder("RIZ5", 1, "Book1_3", "Активна"),
+               StrategyOrder("RIZ5", 2, "Book1_1", "Активна"),
+               StrategyOrder("RMZ5", 3, "Book1_3/", "Исполнена"),
+               StrategyOrder("BRF4", 4, "Book1_3", "Активна")});
+  const std::vector<TOrderListDdeItem>& orders = card.manager.GetOrderList();
+  struct Case {
+    int strategy;
+    std::vector<std::string> numbers;  // newest first
+  };
+  for (const Case& c :
+       {Case{0, {"3", "2", "1"}}, Case{3, {"3", "1"}}, Case{1, {"2"}}, Case{2, {""}}}) {
+    StringGrid grid(15, 2, 0, 1);
+    FillOrderListGrid(grid, orders, "ri", c.strategy);
+    std::vector<std::string> shown;
+    for (int row = 1; row < grid.RowCount(); ++row) shown.push_back(grid.Cell(3, row));
+    EXPECT_EQ(shown, c.numbers) << c.strategy;
+  }
+  EXPECT_TRUE(HasActiveOrder(orders, 3, "RIZ5"));
+  EXPECT_FALSE(HasActiveOrder(orders, 3, "RMZ5"));  // executed
+  EXPECT_FALSE(HasActiveOrder(orders, 2, "RIZ5"));  // another strategy's
+  EXPECT_FALSE(HasActiveOrder(orders, 3, "RIH6"));
 }
 
 TEST(TransanctionPages, TradesNewestFirst) {
