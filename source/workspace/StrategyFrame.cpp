@@ -67,6 +67,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
 
   ConnectPages();
   ConnectControls();
+  ConnectOrderList();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();
@@ -132,6 +133,7 @@ void TStrategyFrame::ReadView() {
   lbDataStream_->setVisible(view.DataStreamLost);
   ReadCharts();
   ReadBaseActiveChart();
+  ReadOrderSelection();
 }
 
 // The card writing its own fields must not look like the trader's edit.

@@ -13,6 +13,8 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineSeries;
+class QMenu;
+class QTableView;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -65,6 +67,8 @@ class TStrategyFrame : public QWidget {
   void ReadBaseActiveChart();
   void ApplyColors();
   void PaintGrids();
+  void ConnectOrderList();
+  void ReadOrderSelection();
 
   TStrategyItem& card_;
   ColorSource colorSource_;
@@ -85,6 +89,8 @@ class TStrategyFrame : public QWidget {
   std::array<QToolButton*, 3> positionButtons_{};
   std::array<TProfileChartView*, kProfileChartCount> charts_{};
   QLineSeries* baseActive_ = nullptr;
+  QTableView* sgOrderList_ = nullptr;
+  QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
 };
 
 }  // namespace varnelle
