@@ -47,11 +47,13 @@ struct TestOwner : CardOwner {
   bool WorkingWeekend() const override { return workingWeekend; }
   TMarketSession GetMarketSession() const override { return session; }
   TTerminalOptions GetTerminalOptions() const override { return terminal; }
+  TerminalGateway* CreateQuik() override { return gateway; }
   TQuikStatusTexts GetQuikStatus() const override { return quikStatus; }
   void SetQuikStatus(const TQuikStatusTexts& texts) override { quikStatus = texts; }
 
   TTerminalOptions terminal;  // "Авто-подключение" off unless a test turns it on
   TQuikStatusTexts quikStatus;
+  TerminalGateway* gateway = nullptr;  // the test's, connected by it
 };
 
 // A board line as the terminal sends it: numbers as numbers, the date and codes as texts.
