@@ -118,6 +118,11 @@ class TStrategyItem : public PortfolioHost,
   // when no active order is chosen or the manager refused it.
   int RemoveSelectedOrder();
   bool SelectedOrderRemovable() const;
+  // "Купить по рынку" / "Продать по рынку": one futures of the underlying for the active
+  // strategy at the last candle price, after the trader's yes (StrategyItemTrading.cpp).
+  bool CanTradeMarket() const;
+  void BuyMarket() { MarketOrder(true); }
+  void SellMarket() { MarketOrder(false); }
   void UpdatePostionTable();
   void UpdateStatusBar(const std::string& Msg, int Index);
   // The stored column widths of the total position, order and client position grids onto
@@ -272,6 +277,8 @@ class TStrategyItem : public PortfolioHost,
   void CreateTransanctionManager();
   void ConnectTerminal();
   void SubscribeTransanctionTables(const std::string& prefix);
+  void MarketOrder(bool buy);
+  double MarketOrderPrice();
   void SaveOnClose();
   void SavePortfels();
   void TrySave(const std::string& what, const std::function<void()>& save);

@@ -1,7 +1,10 @@
 #include <filesystem>
 
 #include "ContractCodes.h"
+#include "Errors.h"
+#include "PortfolioOperations.h"
 #include "StrategyItem.h"
+#include "StringUtils.h"
 #include "TransanctionPages.h"
 
 namespace varnelle {
@@ -103,6 +106,52 @@ int TStrategyItem::RemoveSelectedOrder() {
        .Status = FGridOrderList.Cell(kStatusCol, row),
        .OrderNumber = FGridOrderList.Cell(kNumberCol, row),
        .Comment = FGridOrderList.Cell(kCommentCol, row)});
+}
+
+// The commands act on one strategy, never on the combined portfolio, and only where the
+// order can leave: a connected manager, or the virtual exchange of a replay.
+bool TStrategyItem::CanTradeMarket() const {
+  return FActiveTrader > 0 && GetActiveTrader() != nullptr && TransanctionManager &&
+         (TransanctionManager->InitStatus() || SimulationMode());
+}
+
+// The replay's underlying price; live, the newest candle's close as a whole number.
+double TStrategyItem::MarketOrderPrice() {
+  if (SimulationMode()) return GetBaseValue(false);
+  const std::string close = FGridCandleSeries.RowCount() > 1 ? FGridCandleSeries.Cell(6, 1) : "";
+  return close.empty() ? 0 : StringToInt(close);
+}
+
+// The futures goes into the strategy once its order is queued, so the portfolio never shows
+// a position whose order the manager refused.
+void TStrategyItem::MarketOrder(bool buy) {
+  if (!CanTradeMarket()) return;
+  if (!GetPrompt().AskYesNo(buy ? "Вы действительно желаете совершить покупку базового актива ?"
+                                : "Вы действительно желаете совершить продажу базового актива ?"))
+    return;
+  double price = 0;
+  try {
+    price = MarketOrderPrice();
+  } catch (const ConvertError& e) {
+    GetPrompt().ShowMessage(e.what());
+    return;
+  }
+  if (price <= 0) {
+    LogMsg(TTransanctionManager::kLogSource, "Нет цены базового актива: заявка не отправлена");
+    return;
+  }
+  TTrader& trader = *GetActiveTrader();
+  const std::string series = trader.DeltaHedgerParams.FExpDate;
+  const TContractInfo contract =
+      ContractInfo(FBaName + MakeContractSuffix("Фьючерс", FBaName, "-", series));
+  const double slippage = StrategySetting->GetBaseActiveSlippage(false);
+  const int transId =
+      buy ? TransanctionManager->BuyMarket(FActiveTrader, contract, 1, price, slippage)
+          : TransanctionManager->SellMarket(FActiveTrader, contract, 1, price, slippage);
+  if (transId <= 0) return;
+  AddPositionToStrategy(*this, FGridPortfel, "Фьючерс", price, buy ? 1 : -1, "-", FBaName, "-",
+                        series);
+  RefreshAll(true);
 }
 
 }  // namespace varnelle
