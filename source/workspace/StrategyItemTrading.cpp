@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include "ContractCodes.h"
@@ -115,11 +116,15 @@ bool TStrategyItem::CanTradeMarket() const {
          (TransanctionManager->InitStatus() || SimulationMode());
 }
 
-// The replay's underlying price; live, the newest candle's close as a whole number.
+// The replay's underlying price; live, the newest candle's close as a whole number. The
+// integer reader takes a comma for a thousands mark, so "98650,5" would go out as 986505: a
+// close with decimals is refused instead.
 double TStrategyItem::MarketOrderPrice() {
   if (SimulationMode()) return GetBaseValue(false);
   const std::string close = FGridCandleSeries.RowCount() > 1 ? FGridCandleSeries.Cell(6, 1) : "";
-  return close.empty() ? 0 : StringToInt(close);
+  const double price = StringToFloat(close);
+  if (price != std::floor(price)) throw ConvertError("'" + close + "' - неверное целое число");
+  return price;
 }
 
 // The futures goes into the strategy once its order is queued, so the portfolio never shows

@@ -170,6 +170,27 @@ TEST_F(CardTradingTest, AClosedCardSendsNothingItHadQueued) {
   EXPECT_EQ(TransFile(), kWritten);
 }
 
+TEST_F(CardTradingTest, AMarketOrderNeedsAStrategyTheTradersYesAndAWholeClose) {
+  ConnectThroughFile();
+  Open();
+  const std::string portfel = card->GridPortfel().Cell(5, 1);
+  Deliver(owner.tables, kCandleTopic, {Candle(0, 0, 0), Candle(20340515, 124400, 98650.5)});
+  // The combined portfolio: not even asked.
+  card->BuyMarket();
+  EXPECT_TRUE(owner.prompt.asked.empty());
+  card->SetSelectedTrader(1);
+  owner.prompt.answers = {true};
+  card->BuyMarket();
+  ASSERT_EQ(owner.prompt.asked.size(), 1u);
+  // Read as an integer, the comma would pass for a thousands mark and 986505 go out.
+  ASSERT_EQ(owner.prompt.shown.size(), 1u);
+  EXPECT_NE(owner.prompt.shown[0].find("неверное целое число"), std::string::npos)
+      << owner.prompt.shown[0];
+  owner.clock.Advance(1s);
+  EXPECT_EQ(TransFile(), kWritten);
+  EXPECT_EQ(card->GridPortfel().Cell(5, 1), portfel);
+}
+
 // The grid's context menu on the card's window, on the page "Заявки".
 TEST_F(CardTradingTest, TheOrderGridsMenuRemovesOnlyTheActiveOrderRightClicked) {
   ConnectThroughFile();
