@@ -257,6 +257,17 @@ TerminalGateway* TMainForm::CreateQuik() {
   return quik_;
 }
 
+// A window without the program's settings connects no card.
+TTerminalOptions TMainForm::GetTerminalOptions() const {
+  if (settings_ == nullptr) return {};
+  const TGlobalSettings& values = settings_->Values();
+  return {.TerminalConnect = values.TerminalConnect,
+          .ConnectionType = static_cast<int>(values.TerminalConnectionType),
+          .SendTransantion = values.SendTransantion,
+          .TerminalPath = values.TerminalPath,
+          .AccountForts = values.AccountForts};
+}
+
 std::string TMainForm::QuikTerminalPath() const {
   return quik_ != nullptr ? quik_->QuikPath() : std::string();
 }

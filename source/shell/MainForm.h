@@ -84,6 +84,7 @@ class TMainForm : public QMainWindow, public CardOwner {
   std::string QuikTerminalPath() const override;
   TQuikStatusTexts GetQuikStatus() const override { return quikStatus_; }
   void SetQuikStatus(const TQuikStatusTexts& texts) override { quikStatus_ = texts; }
+  TTerminalOptions GetTerminalOptions() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;

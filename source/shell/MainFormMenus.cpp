@@ -99,8 +99,8 @@ void TMainForm::CreateMenus() {
            {.objectName = "mnuClientPositions",
             .text = "Позиции по клиентским счетам",
             .visible = false},
-           {.objectName = "mnuBuyMarket", .text = "Купить по рынку", .pending = true},
-           {.objectName = "mnuSellMarket", .text = "Продать по рынку", .pending = true}});
+           {.objectName = "mnuBuyMarket", .text = "Купить по рынку", .enabled = false},
+           {.objectName = "mnuSellMarket", .text = "Продать по рынку", .enabled = false}});
   AddMenu("mnuSimulation", "Моделирование",
           {{.objectName = "mnuStartSimulation", .text = "Запустить", .pending = true},
            {.objectName = "mnuStopSimulation", .text = "Остановить", .pending = true},
@@ -170,6 +170,14 @@ void TMainForm::ConnectMenus() {
   connect(&Action("mnuSettings"), &QAction::triggered, this, &TMainForm::mnuSettingsClick);
   connect(&Action("tbInstrumentSettings"), &QAction::triggered, this,
           &TMainForm::tbInstrumentSettingsClick);
+  connect(&Action("mnuBuyMarket"), &QAction::triggered, this, [this] {
+    if (TStrategyItem* card = ActiveCard()) card->BuyMarket();
+  });
+  connect(&Action("mnuSellMarket"), &QAction::triggered, this, [this] {
+    if (TStrategyItem* card = ActiveCard()) card->SellMarket();
+  });
+  connect(findChild<QMenu*>("mnuTrading"), &QMenu::aboutToShow, this,
+          [this] { UpdateMainToolBar(ActiveCard() ? ActiveCard()->GetActiveTraderId() : 0); });
 }
 
 QAction& TMainForm::Action(const char* objectName) const {
@@ -178,10 +186,12 @@ QAction& TMainForm::Action(const char* objectName) const {
   return *action;
 }
 
-// Market orders act on one strategy, never on the strategy portfolio as a whole (id 0).
+// Market orders act on one strategy, never on the strategy portfolio as a whole (id 0), and
+// only from a card whose orders can leave.
 void TMainForm::UpdateMainToolBar(int strategyId) {
-  for (const char* name : {"mnuBuyMarket", "mnuSellMarket"})
-    EnableCommand(Action(name), strategyId != 0);
+  const TStrategyItem* card = ActiveCard();
+  const bool canTrade = strategyId != 0 && card != nullptr && card->CanTradeMarket();
+  for (const char* name : {"mnuBuyMarket", "mnuSellMarket"}) EnableCommand(Action(name), canTrade);
 }
 
 // The card's half of the commands: its table intake. Starting the terminal's own export

@@ -20,6 +20,15 @@ struct TQuikStatusTexts {
   bool operator==(const TQuikStatusTexts&) const = default;
 };
 
+// The global settings a card's transaction manager starts with.
+struct TTerminalOptions {
+  bool TerminalConnect = false;  // "Авто-подключение": cards connect at Init
+  int ConnectionType = 0;  // "Способ подключения": 0 the library, 1 the transaction file
+  bool SendTransantion = false;  // "Отправка транзанкций"
+  std::string TerminalPath;      // the terminal folder
+  std::string AccountForts;
+};
+
 // What a strategy card needs from the main window that holds its tab. The gateway, the
 // transaction counter and the terminal options join it with the transaction manager.
 class CardOwner {
@@ -50,6 +59,8 @@ class CardOwner {
   virtual std::string QuikTerminalPath() const { return {}; }
   virtual TQuikStatusTexts GetQuikStatus() const { return {}; }
   virtual void SetQuikStatus(const TQuikStatusTexts&) {}
+  // Without a main window a card does not connect.
+  virtual TTerminalOptions GetTerminalOptions() const { return {}; }
 };
 
 }  // namespace varnelle

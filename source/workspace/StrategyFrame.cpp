@@ -68,6 +68,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
   ConnectPages();
   ConnectControls();
   ConnectPositionCommands();
+  ConnectOrderList();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();
@@ -133,6 +134,7 @@ void TStrategyFrame::ReadView() {
   lbDataStream_->setVisible(view.DataStreamLost);
   ReadCharts();
   ReadBaseActiveChart();
+  ReadOrderSelection();
 }
 
 // The card writing its own fields must not look like the trader's edit.

@@ -13,6 +13,8 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineSeries;
+class QMenu;
+class QTableView;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -69,6 +71,8 @@ class TStrategyFrame : public QWidget {
   void EditPosition();
   void ConnectPositionCommands();
   static constexpr int kEditPositionButton = 1;
+  void ConnectOrderList();
+  void ReadOrderSelection();
 
   TStrategyItem& card_;
   ColorSource colorSource_;
@@ -89,6 +93,8 @@ class TStrategyFrame : public QWidget {
   std::array<QToolButton*, 3> positionButtons_{};
   std::array<TProfileChartView*, kProfileChartCount> charts_{};
   QLineSeries* baseActive_ = nullptr;
+  QTableView* sgOrderList_ = nullptr;
+  QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
 };
 
 }  // namespace varnelle

@@ -145,7 +145,9 @@ QWidget* TStrategyFrame::MakePortfelPages() {
   pc2_->addTab(MakeGridView(card_.GridPortfel(), "sgPortfel"), "Портфель");
   // The client position balance view joins here.
   pc2_->addTab(new QWidget, "Баланс");
-  pc2_->addTab(MakeGridView(card_.GridOrderList(), "sgOrderList"), "Заявки");
+  QWidget* orders = MakeGridView(card_.GridOrderList(), "sgOrderList");
+  sgOrderList_ = static_cast<QTableView*>(orders);
+  pc2_->addTab(orders, "Заявки");
   const std::array<const char*, kProfileChartCount> titles = {"P/L", "Delta", "Gamma", "Theta",
                                                               "Vega"};
   const std::array<const char*, kProfileChartCount> names = {"ChartPL", "ChartDelta", "ChartGamma",

@@ -36,6 +36,7 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   for (const std::string& problem : StrategySetting->Init(FSettingsFile))
     LogMsg(kSettingsSource, problem);
   StrategyManager = std::make_unique<TStrategyManager>(*this);
+  CreateTransanctionManager();
   // Without a working folder there is no strategy folder to read: the card stays inert.
   const bool working = !GetWorkingDirectory().empty();
   if (working) {
@@ -43,6 +44,7 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
     RemoveStaleFiles();
   }
   TakeSettings();
+  ConnectTerminal();
   if (StrategySetting->Values().StartDde) StartDde();
   FMainTimer.Start(GetClock(), kMainTimerInterval, [this] { TimerMainTimer(); });
   FStatusTimer.Start(GetClock(), kStatusTimerInterval, [this] { TimerStatusTimer(); });
@@ -189,6 +191,8 @@ void TStrategyItem::Close() {
   StopDde();
   // The read-outs, the margin line and the feed times all described this card.
   for (int panel = 1; panel <= 3; ++panel) owner_.SetStatusPanel(panel, "");
+  // Rows still queued go with it: a closed card sends nothing.
+  TransanctionManager.reset();
   StrategyManager.reset();
   StrategySetting.reset();
   FMarketManager.reset();

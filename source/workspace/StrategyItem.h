@@ -23,6 +23,8 @@
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
 #include "TableManager.h"
+#include "TransanctionHost.h"
+#include "TransanctionManager.h"
 
 namespace varnelle {
 
@@ -75,7 +77,8 @@ struct TCardView {
 class TStrategyItem : public PortfolioHost,
                       public OptionBoardHost,
                       public CandleFeedHost,
-                      public StrategyListHost {
+                      public StrategyListHost,
+                      public TransanctionHost {
  public:
   static constexpr const char* kDataLoader = "Загрузчик данных";
   static constexpr const char* kAnalysis = "Анализ позиций";
@@ -109,6 +112,18 @@ class TStrategyItem : public PortfolioHost,
   void UpdateCharts();
   void ShowGreeksSummary();
   void SetSelectedTrader(int Id);
+  // The page "Заявки": the manager's orders of the card's instrument and of the active
+  // strategy (all of the card's for the combined portfolio), the chosen order kept.
+  void RefreshOrderListTable();
+  // "Снять заявку" on the order chosen on the page "Заявки": the removal's number, or -1
+  // when no active order is chosen or the manager refused it.
+  int RemoveSelectedOrder();
+  bool SelectedOrderRemovable() const;
+  // "Купить по рынку" / "Продать по рынку": one futures of the underlying for the active
+  // strategy at the last candle price, after the trader's yes (StrategyItemTrading.cpp).
+  bool CanTradeMarket() const;
+  void BuyMarket() { MarketOrder(true); }
+  void SellMarket() { MarketOrder(false); }
   void UpdatePostionTable();
   void UpdateStatusBar(const std::string& Msg, int Index);
   // The stored column widths of the total position, order and client position grids onto
@@ -158,6 +173,8 @@ class TStrategyItem : public PortfolioHost,
   int GetActiveTraderId() const { return FActiveTrader; }
   TStrategyManager* GetStrategyManager() const { return StrategyManager.get(); }
   TStrategySetting* GetSettings() const { return StrategySetting.get(); }
+  // From Init to Close; it sends nothing until its Init succeeded.
+  TTransanctionManager* GetTransanctionManager() const { return TransanctionManager.get(); }
   const TOptTableRec& GetOptTableRec() const { return FOptTableRec; }
   const TOptChartParam& GetOptChartParam() const { return FOptChartParam; }
   const EventLog& GetEventLog() const { return FEventLog; }
@@ -252,6 +269,15 @@ class TStrategyItem : public PortfolioHost,
   void StrategyListChanged() override;
   Prompt& GetPrompt() override { return owner_.GetPrompt(); }
 
+  // TransanctionHost (StrategyItemTrading.cpp)
+  TContractInfo ContractInfo(std::string_view SecCode) const override;
+  TerminalGateway* CreateQuik() override { return owner_.CreateQuik(); }
+  std::string QuikPath() const override { return owner_.GetTerminalOptions().TerminalPath; }
+  void SetTerminalStatus(const TerminalStatusTexts& texts) override;
+  // "journal" in the card's strategy folder: the day files of what this card sent.
+  std::string JournalFolder() const override;
+  void OrdersChanged() override;
+
  private:
   void SetInitialState();
   void TakeSettings();
@@ -263,6 +289,11 @@ class TStrategyItem : public PortfolioHost,
   void LoadChartData();
   void Subscribe(const std::string& topic, TTableChangeEvent handler);
   void UpdateStatusLine();
+  void CreateTransanctionManager();
+  void ConnectTerminal();
+  void SubscribeTransanctionTables(const std::string& prefix);
+  void MarketOrder(bool buy);
+  double MarketOrderPrice();
   void SaveOnClose();
   void SavePortfels();
   void TrySave(const std::string& what, const std::function<void()>& save);
@@ -287,6 +318,7 @@ class TStrategyItem : public PortfolioHost,
   EventLog FEventLog;
   std::unique_ptr<TStrategySetting> StrategySetting;
   std::unique_ptr<TStrategyManager> StrategyManager;
+  std::unique_ptr<TTransanctionManager> TransanctionManager;
   std::unique_ptr<TOptionDescDdeFeed> OptionDescDdeFeed;
   std::unique_ptr<TCandleDdeFeed> CandleDdeFeed;
   std::vector<std::string> FDdeTables;  // the topics this card holds at the table manager

@@ -22,19 +22,21 @@ std::int64_t DayNumber(DateTime moment) {
 
 }  // namespace
 
-// The order, trade and client position tables subscribe here too once they exist.
+// The client position table subscribes here too once it exists.
 void TStrategyItem::StartDde() {
   const std::string workBook = StrategySetting ? StrategySetting->Values().WorkBook : "";
   if (workBook.empty()) {
     LogMsg(kDataLoader, "Прием данных от терминала не запущен: не задана рабочая книга");
     return;
   }
-  if (!FDdeStarted) {
+  const bool starting = !FDdeStarted;
+  if (starting) {
     LogMsg(kDataLoader, "Прием данных от терминала запущен: книга " + workBook);
     FDdeStartedAt = GetClock().Now();
   }
   FDdeStarted = true;
   const std::string prefix = "[" + workBook + "]";
+  if (starting) SubscribeTransanctionTables(prefix);
   if (!OptionDescDdeFeed) {
     OptionDescDdeFeed = std::make_unique<TOptionDescDdeFeed>(FGridOptionDesk, prefix + kBoardTopic);
     OptionDescDdeFeed->Init(this, StrategySetting->Values().CalculateIVolaty);
@@ -141,6 +143,7 @@ bool TStrategyItem::GetDataStreamSyncStatus() {
 
 void TStrategyItem::SetSimulationClock(const Clock* replay) {
   replay_ = replay;
+  if (TransanctionManager) TransanctionManager->SetSimulationMode(replay != nullptr);
 }
 
 DateTime TStrategyItem::SimulationCurrentTime() const {

@@ -143,6 +143,7 @@ void TStrategyItem::ShowTrader(int Id) {
   owner_.SetSelectedStrategyId(Id);
   RefreshAll(true);
   SetGridColTitles(FGridPortfel);
+  RefreshOrderListTable();
   NotifyView();
 }
 

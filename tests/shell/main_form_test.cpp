@@ -293,7 +293,7 @@ TEST_F(MainFormTest, DdeCommandsStartAndStopTheActiveCardsIntake) {
   EXPECT_FALSE(stop.isEnabled());
 }
 
-TEST_F(MainFormTest, MarketOrdersStayDisabledWhateverStrategyIsSelected) {
+TEST_F(MainFormTest, MarketOrdersStayDisabledWithoutAConnectedCard) {
   for (const int id : {3, 0, 1}) {
     form_.SetSelectedStrategyId(id);
     EXPECT_FALSE(Action("mnuBuyMarket").isEnabled()) << id;

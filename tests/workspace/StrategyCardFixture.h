@@ -46,6 +46,14 @@ struct TestOwner : CardOwner {
   void SetSelectedStrategyId(int id) override { selectedId = id; }
   bool WorkingWeekend() const override { return workingWeekend; }
   TMarketSession GetMarketSession() const override { return session; }
+  TTerminalOptions GetTerminalOptions() const override { return terminal; }
+  TerminalGateway* CreateQuik() override { return gateway; }
+  TQuikStatusTexts GetQuikStatus() const override { return quikStatus; }
+  void SetQuikStatus(const TQuikStatusTexts& texts) override { quikStatus = texts; }
+
+  TTerminalOptions terminal;  // "Авто-подключение" off unless a test turns it on
+  TQuikStatusTexts quikStatus;
+  TerminalGateway* gateway = nullptr;  // the test's, connected by it
 };
 
 // A board line as the terminal sends it: numbers as numbers, the date and codes as texts.
@@ -89,7 +97,7 @@ inline void Deliver(TTableManager& tables, const std::string& topic, const std::
 struct CardFiles {
   std::string workBook = "Книга";
   bool workingDir = true;
-  bool startDde = true;  // "Запускать DDE-сервер автоматически"
+  bool startDde = true;      // "Запускать DDE-сервер автоматически"
   bool loadFromFile = true;  // "Загружать портфели автоматически"
   std::string list =
       "Общий|0,3|0,3|0|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n"

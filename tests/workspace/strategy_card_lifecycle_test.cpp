@@ -56,7 +56,8 @@ TEST_F(CardTest, ASecondCardOnTheSameWorkbookLeavesTheFirstCardsTablesWhenItClos
   int refused = 0;
   for (int r = 0; r < log.rowCount(); ++r)
     refused += log.EventMessage(r).find("уже подписана другой карточкой") != std::string_view::npos;
-  EXPECT_EQ(refused, 2);
+  // Board, candles, orders and trades.
+  EXPECT_EQ(refused, 4);
   second.Close();
   EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paAccept);
   EXPECT_EQ(owner.tables.PokeDecision(kCandleTopic), paAccept);

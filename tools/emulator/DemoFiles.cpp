@@ -58,7 +58,8 @@ std::string SettingsText(const std::string& folder, const MarketModel& model) {
          "\r\nLastStrike=" + FormatGeneral(center + 4 * step) +
          "\r\nStrikeStep=" + FormatGeneral(step) + "\r\nSaveToFile=TRUE\r\nLoadFromFile=TRUE\r\n" +
          "WhatIfDay=3\r\nHvVolatyOffset=0\r\nBaseValue=" + FormatGeneral(c.startPrice) +
-         "\r\nArchiveDir=" + folder + "/archive\r\n";
+         // Ten ticks past the close: the demo's market orders cross the spread and fill.
+         "\r\nSlippage=" + FormatGeneral(10 * c.tick) + "\r\nArchiveDir=" + folder + "/archive\r\n";
 }
 
 void WriteIfMissing(const std::string& file, const std::string& text) {

@@ -1,0 +1,162 @@
+#include <cmath>
+#include <filesystem>
+
+#include "ContractCodes.h"
+#include "Errors.h"
+#include "PortfolioOperations.h"
+#include "StrategyItem.h"
+#include "StringUtils.h"
+#include "TransanctionPages.h"
+
+namespace varnelle {
+
+namespace {
+
+// Topics of the terminal's order and trade tables within the card's workbook.
+constexpr const char* kOrderTopic = "OrderList";
+constexpr const char* kTradeTopic = "TransanctionList";
+constexpr const char* kJournalFolder = "journal";
+
+// Columns of the page "Заявки" that a removal reads.
+constexpr int kCodeCol = 0;
+constexpr int kNumberCol = 3;
+constexpr int kCommentCol = 12;
+constexpr int kStatusCol = 13;
+
+}  // namespace
+
+void TStrategyItem::CreateTransanctionManager() {
+  TransanctionManager = std::make_unique<TTransanctionManager>(*this);
+}
+
+// Only with "Авто-подключение": otherwise the manager waits unconnected and refuses every
+// order, so nothing queues for a later connection.
+void TStrategyItem::ConnectTerminal() {
+  const TTerminalOptions options = owner_.GetTerminalOptions();
+  if (!options.TerminalConnect) return;
+  TransanctionManager->Init({.Mode = options.ConnectionType == 1
+                                         ? TTransanctionManagerMode::pTextFile
+                                         : TTransanctionManagerMode::pQuikApi,
+                             .TerminalPath = options.TerminalPath,
+                             .AllowTrade = true,
+                             .AllowTransanction = options.SendTransantion,
+                             .AccountMicex = options.AccountForts,
+                             .AccountForts = options.AccountForts,
+                             .Prefix = FBaName,
+                             .TraderId = StrategySetting->Values().WorkBook});
+}
+
+void TStrategyItem::SubscribeTransanctionTables(const std::string& prefix) {
+  if (!TransanctionManager) return;
+  TTransanctionManager* manager = TransanctionManager.get();
+  Subscribe(prefix + kOrderTopic,
+            [manager](const std::string& topic, const TVariantTable& cells, const TRect& addr) {
+              manager->OnOrderListUpdate(topic, cells, addr);
+            });
+  Subscribe(prefix + kTradeTopic,
+            [manager](const std::string& topic, const TVariantTable& cells, const TRect& addr) {
+              manager->OnTransanctionListUpdate(topic, cells, addr);
+            });
+}
+
+TContractInfo TStrategyItem::ContractInfo(std::string_view SecCode) const {
+  TContractInfo info;
+  GetContractInfo(info, *this, SecCode);
+  return info;
+}
+
+// A field the manager leaves unset keeps what the main window showed.
+void TStrategyItem::SetTerminalStatus(const TerminalStatusTexts& texts) {
+  TQuikStatusTexts status = owner_.GetQuikStatus();
+  if (texts.QuikConnectionStatus) status.QuikConnectionStatus = *texts.QuikConnectionStatus;
+  if (texts.ExternalTransanctionStatus)
+    status.ExternalTransanctionStatus = *texts.ExternalTransanctionStatus;
+  if (texts.QuikMarketStatus) status.QuikMarketStatus = *texts.QuikMarketStatus;
+  owner_.SetQuikStatus(status);
+}
+
+// Without a strategy folder (no working folder) the journal writes nowhere and says so
+// once in the card's log.
+std::string TStrategyItem::JournalFolder() const {
+  const std::string folder = StrategyFolder();
+  if (folder.empty()) return {};
+  return (std::filesystem::path(folder) / kJournalFolder).string();
+}
+
+void TStrategyItem::OrdersChanged() {
+  RefreshOrderListTable();
+  NotifyView();
+}
+
+void TStrategyItem::RefreshOrderListTable() {
+  if (!TransanctionManager) return;
+  FillOrderListGrid(FGridOrderList, TransanctionManager->GetOrderList(), FBaName, FActiveTrader);
+}
+
+bool TStrategyItem::SelectedOrderRemovable() const {
+  const int row = FGridOrderList.Row();
+  return TransanctionManager && TransanctionManager->InitStatus() && row >= 1 &&
+         row < FGridOrderList.RowCount() && FGridOrderList.Cell(kStatusCol, row) == kOrderActive;
+}
+
+int TStrategyItem::RemoveSelectedOrder() {
+  if (!SelectedOrderRemovable()) return -1;
+  const int row = FGridOrderList.Row();
+  return TransanctionManager->RemoveSelectedOrder(
+      {.SecCode = FGridOrderList.Cell(kCodeCol, row),
+       .Status = FGridOrderList.Cell(kStatusCol, row),
+       .OrderNumber = FGridOrderList.Cell(kNumberCol, row),
+       .Comment = FGridOrderList.Cell(kCommentCol, row)});
+}
+
+// The commands act on one strategy, never on the combined portfolio, and only where the
+// order can leave: a connected manager, or the virtual exchange of a replay.
+bool TStrategyItem::CanTradeMarket() const {
+  return FActiveTrader > 0 && GetActiveTrader() != nullptr && TransanctionManager &&
+         (TransanctionManager->InitStatus() || SimulationMode());
+}
+
+// The replay's underlying price; live, the newest candle's close as a whole number. The
+// integer reader takes a comma for a thousands mark, so "98650,5" would go out as 986505: a
+// close with decimals is refused instead.
+double TStrategyItem::MarketOrderPrice() {
+  if (SimulationMode()) return GetBaseValue(false);
+  const std::string close = FGridCandleSeries.RowCount() > 1 ? FGridCandleSeries.Cell(6, 1) : "";
+  const double price = StringToFloat(close);
+  if (price != std::floor(price)) throw ConvertError("'" + close + "' - неверное целое число");
+  return price;
+}
+
+// The futures goes into the strategy once its order is queued, so the portfolio never shows
+// a position whose order the manager refused.
+void TStrategyItem::MarketOrder(bool buy) {
+  if (!CanTradeMarket()) return;
+  if (!GetPrompt().AskYesNo(buy ? "Вы действительно желаете совершить покупку базового актива ?"
+                                : "Вы действительно желаете совершить продажу базового актива ?"))
+    return;
+  double price = 0;
+  try {
+    price = MarketOrderPrice();
+  } catch (const ConvertError& e) {
+    GetPrompt().ShowMessage(e.what());
+    return;
+  }
+  if (price <= 0) {
+    LogMsg(TTransanctionManager::kLogSource, "Нет цены базового актива: заявка не отправлена");
+    return;
+  }
+  TTrader& trader = *GetActiveTrader();
+  const std::string series = trader.DeltaHedgerParams.FExpDate;
+  const TContractInfo contract =
+      ContractInfo(FBaName + MakeContractSuffix("Фьючерс", FBaName, "-", series));
+  const double slippage = StrategySetting->GetBaseActiveSlippage(false);
+  const int transId =
+      buy ? TransanctionManager->BuyMarket(FActiveTrader, contract, 1, price, slippage)
+          : TransanctionManager->SellMarket(FActiveTrader, contract, 1, price, slippage);
+  if (transId <= 0) return;
+  AddPositionToStrategy(*this, FGridPortfel, "Фьючерс", price, buy ? 1 : -1, "-", FBaName, "-",
+                        series);
+  RefreshAll(true);
+}
+
+}  // namespace varnelle

@@ -1,0 +1,231 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+#include <filesystem>
+
+#include "StrategyCardFixture.h"
+#include "StrategyFrame.h"
+#include "TextEncoding.h"
+#include "TransanctionTables.h"
+
+namespace varnelle::card_test {
+namespace {
+
+using test_support::Block;
+using test_support::OrderRow;
+using test_support::TempFolder;
+using namespace std::chrono_literals;
+
+inline const std::string kOrderTopic = "[Книга]OrderList";
+inline const std::string kTradeTopic = "[Книга]TransanctionList";
+
+// A card whose global settings connect it through the terminal's transaction file.
+class CardTradingTest : public CardTest {
+ protected:
+  CardTradingTest() {
+    std::filesystem::create_directories(terminal.Path() / "tr_files");
+    terminal.Write("tr_files/trans.tri", kWritten);
+  }
+  void ConnectThroughFile() {
+    owner.terminal = {.TerminalConnect = true,
+                      .ConnectionType = 1,
+                      .SendTransantion = true,
+                      .TerminalPath = terminal.Path().string(),
+                      .AccountForts = "SPBFUT00abc"};
+  }
+  std::string TransFile() const {
+    return Cp1251ToUtf8(TempFolder::Read(terminal.File("tr_files/trans.tri")));
+  }
+  TTransanctionManager& Manager() { return *card->GetTransanctionManager(); }
+  void Orders(const std::vector<OrderRow>& rows) {
+    std::vector<std::vector<Variant>> cells;
+    for (const OrderRow& row : rows) cells.push_back(row.Cells());
+    const TVariantTable block = Block(cells);
+    owner.tables.Deliver(kOrderTopic, {0, 1, block.ColCount - 1, block.RowCount}, block);
+  }
+  static OrderRow Order(double number, const std::string& code, const std::string& comment,
+                        const std::string& status = "Активна") {
+    OrderRow row;
+    row.title = row.secCode = code;
+    row.number = number;
+    row.comment = comment;
+    row.status = status;
+    return row;
+  }
+  // Order numbers of the card's page "Заявки", top to bottom.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> numbers;
+    const StringGrid& grid = card->GridOrderList();
+    for (int r = 1; r < grid.RowCount(); ++r)
+      if (!grid.Cell(3, r).empty()) numbers.push_back(grid.Cell(3, r));
+    return numbers;
+  }
+
+  static constexpr const char* kWritten = "written by the terminal\r\n";
+  TempFolder terminal;
+};
+
+TEST_F(CardTradingTest, AutoConnectedCardSendsOneOrderPerTickIntoTheTerminalFileAndItsJournal) {
+  ConnectThroughFile();
+  Open();
+  ASSERT_TRUE(Manager().InitStatus());
+  EXPECT_TRUE(LogHas("Соединение с терминалом QUIK установлено. Способ подключения - TEXTFILE"));
+  const int first = Manager().BuyMarket(1, card->ContractInfo("RIM4"), 1, 100000, 0);
+  const int second = Manager().SellMarket(1, card->ContractInfo("RIM4"), 2, 100000, 50);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(TransFile(), kWritten);
+
+  const std::string buy =
+      "ACCOUNT=SPBFUT00abc; CLIENT_CODE=Книга_1; TYPE=L; TRANS_ID=" + std::to_string(first) +
+      "; CLASSCODE=SPBFUT; SECCODE=RIM4; ACTION=NEW_ORDER; OPERATION=B; "
+      "PRICE=100000; QUANTITY=1;\r\n";
+  owner.clock.Advance(200ms);
+  EXPECT_EQ(TransFile(), kWritten + buy);
+  owner.clock.Advance(200ms);
+  const std::string sell =
+      "ACCOUNT=SPBFUT00abc; CLIENT_CODE=Книга_1; TYPE=L; TRANS_ID=" + std::to_string(second) +
+      "; CLASSCODE=SPBFUT; SECCODE=RIM4; ACTION=NEW_ORDER; OPERATION=S; "
+      "PRICE=99950; QUANTITY=2;\r\n";
+  EXPECT_TRUE(TransFile().ends_with(sell));
+
+  // The day file of what left the desk, in the strategy folder's "journal".
+  const std::string journal = TempFolder::Read(File("journal/orders_2034.05.15.txt"));
+  EXPECT_NE(journal.find("TRANS_ID=" + std::to_string(first)), std::string::npos);
+  EXPECT_NE(journal.find("TRANS_ID=" + std::to_string(second)), std::string::npos);
+}
+
+TEST_F(CardTradingTest, WithoutAutoConnectTheCardsManagerTakesNoOrder) {
+  Open();
+  ASSERT_NE(card->GetTransanctionManager(), nullptr);
+  EXPECT_FALSE(Manager().InitStatus());
+  EXPECT_EQ(Manager().BuyMarket(1, card->ContractInfo("RIM4"), 1, 100000, 0), -1);
+  owner.clock.Advance(1s);
+  EXPECT_EQ(TransFile(), kWritten);
+}
+
+TEST_F(CardTradingTest, AFailedConnectionSetsOnlyTheTextsItKnows) {
+  ConnectThroughFile();
+  owner.terminal.TerminalPath = terminal.File("absent");
+  owner.quikStatus.QuikMarketStatus = "OK";
+  Open();
+  EXPECT_FALSE(Manager().InitStatus());
+  EXPECT_EQ(owner.quikStatus.QuikConnectionStatus, "ОШИБКА");
+  EXPECT_EQ(owner.quikStatus.QuikMarketStatus, "OK");
+  EXPECT_TRUE(LogHas("Неправильно указан путь к файлам транзанкций Quik!"));
+}
+
+TEST_F(CardTradingTest, OrderAndTradeTablesComeThroughTheCardsTopicsUntilClose) {
+  ConnectThroughFile();
+  Open();
+  EXPECT_EQ(owner.tables.PokeDecision(kOrderTopic), paAccept);
+  EXPECT_EQ(owner.tables.PokeDecision(kTradeTopic), paAccept);
+  Orders({Order(1001, "RIM4", "Книга_1"), Order(1002, "RI100000BF4", "Книга_0"),
+          Order(1003, "SiM4", "Книга_1"), Order(1004, "rmm4", "Книга_1", "Исполнена")});
+  // The combined portfolio shows the card's every order of its instrument, newest first.
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"1004", "1002", "1001"}));
+  card->SetSelectedTrader(1);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"1004", "1001"}));
+
+  card->Close();
+  EXPECT_EQ(owner.tables.PokeDecision(kOrderTopic), paReject);
+  EXPECT_EQ(owner.tables.PokeDecision(kTradeTopic), paReject);
+}
+
+TEST_F(CardTradingTest, RemovalTakesTheOrderChosenByNumberAfterTheTableGrew) {
+  ConnectThroughFile();
+  Open();
+  Orders({Order(1001, "RIM4", "Книга_1/"), Order(1002, "RIM4", "Книга_0", "Исполнена")});
+  StringGrid& grid = card->GridOrderList();
+  grid.SetRow(2);
+  ASSERT_EQ(grid.Cell(3, 2), "1001");
+  Orders({Order(1005, "RIM4", "Книга_0")});
+  ASSERT_EQ(grid.Cell(3, grid.Row()), "1001");
+  EXPECT_TRUE(card->SelectedOrderRemovable());
+
+  const int kill = card->RemoveSelectedOrder();
+  ASSERT_GT(kill, 0);
+  owner.clock.Advance(200ms);
+  EXPECT_TRUE(TransFile().ends_with(
+      "ACCOUNT=SPBFUT00abc; CLIENT_CODE=Книга_1; ORDER_KEY=1001; TRANS_ID=" + std::to_string(kill) +
+      "; CLASSCODE=SPBFUT; SECCODE=RIM4; ACTION=KILL_ORDER;\r\n"))
+      << TransFile();
+
+  // An executed order cannot be removed.
+  for (int r = 1; r < grid.RowCount(); ++r)
+    if (grid.Cell(3, r) == "1002") grid.SetRow(r);
+  EXPECT_FALSE(card->SelectedOrderRemovable());
+  EXPECT_EQ(card->RemoveSelectedOrder(), -1);
+}
+
+TEST_F(CardTradingTest, AClosedCardSendsNothingItHadQueued) {
+  ConnectThroughFile();
+  Open();
+  ASSERT_GT(Manager().BuyMarket(1, card->ContractInfo("RIM4"), 1, 100000, 0), 0);
+  card->Close();
+  EXPECT_EQ(card->GetTransanctionManager(), nullptr);
+  owner.clock.Advance(1s);
+  EXPECT_EQ(TransFile(), kWritten);
+}
+
+TEST_F(CardTradingTest, AMarketOrderNeedsAStrategyTheTradersYesAndAWholeClose) {
+  ConnectThroughFile();
+  Open();
+  const std::string portfel = card->GridPortfel().Cell(5, 1);
+  Deliver(owner.tables, kCandleTopic, {Candle(0, 0, 0), Candle(20340515, 124400, 98650.5)});
+  // The combined portfolio: not even asked.
+  card->BuyMarket();
+  EXPECT_TRUE(owner.prompt.asked.empty());
+  card->SetSelectedTrader(1);
+  owner.prompt.answers = {true};
+  card->BuyMarket();
+  ASSERT_EQ(owner.prompt.asked.size(), 1u);
+  // Read as an integer, the comma would pass for a thousands mark and 986505 go out.
+  ASSERT_EQ(owner.prompt.shown.size(), 1u);
+  EXPECT_NE(owner.prompt.shown[0].find("неверное целое число"), std::string::npos)
+      << owner.prompt.shown[0];
+  owner.clock.Advance(1s);
+  EXPECT_EQ(TransFile(), kWritten);
+  EXPECT_EQ(card->GridPortfel().Cell(5, 1), portfel);
+}
+
+// The grid's context menu on the card's window, on the page "Заявки".
+TEST_F(CardTradingTest, TheOrderGridsMenuRemovesOnlyTheActiveOrderRightClicked) {
+  ConnectThroughFile();
+  Open();
+  TStrategyFrame frame(*card);
+  frame.resize(1400, 900);
+  frame.show();
+  frame.findChild<QTabWidget*>("pc2")->setCurrentIndex(2);
+  QApplication::processEvents();
+  auto* view = frame.findChild<QTableView*>("sgOrderList");
+  auto* remove = frame.findChild<QAction*>("mnuRemoveOrder");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(remove, nullptr);
+  Orders({Order(1001, "RIM4", "Книга_1/"), Order(1002, "RIM4", "Книга_0", "Исполнена")});
+  QApplication::processEvents();
+  auto rightClick = [&](int modelRow) {
+    const QPoint at = view->visualRect(view->model()->index(modelRow, 3)).center();
+    emit view->customContextMenuRequested(at);
+    for (QMenu* menu : view->findChildren<QMenu*>()) menu->hide();
+    return view->model()->index(modelRow, 3).data().toString().toStdString();
+  };
+
+  ASSERT_EQ(rightClick(0), "1002");
+  EXPECT_FALSE(remove->isEnabled());
+  ASSERT_EQ(rightClick(1), "1001");
+  EXPECT_TRUE(remove->isEnabled());
+  // A newer order arrives before the trader picks the item: the chosen order stays chosen.
+  Orders({Order(1005, "RIM4", "Книга_0")});
+  QApplication::processEvents();
+  EXPECT_EQ(view->currentIndex().row(), 2);
+  remove->trigger();
+  owner.clock.Advance(200ms);
+  EXPECT_NE(TransFile().find("ORDER_KEY=1001;"), std::string::npos) << TransFile();
+  EXPECT_EQ(TransFile().find("ORDER_KEY=1005;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnelle::card_test
