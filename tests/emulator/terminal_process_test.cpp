@@ -55,12 +55,16 @@ TEST(TerminalProcessTest, ComesBackAfterARestartAndReportsRefusedTopicsAtExit) {
   ASSERT_TRUE(RunUntil([&] { return terminal->state() == QProcess::NotRunning; }));
   const QString out = QString::fromUtf8(terminal->readAllStandardOutput());
   EXPECT_TRUE(out.contains("блок не обработан: [Демо]CandleSeries")) << out.toStdString();
-  // The status line of a topic nobody subscribed: every block refused, none acknowledged.
+  // The status line of a topic nobody subscribed: none acknowledged, every answer a refusal
+  // (a block still in flight when the terminal was stopped has none).
   const QRegularExpressionMatch m =
       QRegularExpression(R"(\[Демо\]OrderList: отправлено (\d+), принято 0, не обработано (\d+))")
           .match(out);
   ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-  EXPECT_EQ(m.captured(1), m.captured(2));
+  const int sent = m.captured(1).toInt();
+  const int refused = m.captured(2).toInt();
+  EXPECT_GE(refused, 1);
+  EXPECT_LE(refused, sent);
   EXPECT_TRUE(QRegularExpression(R"(\[Демо\]Desc_1: отправлено \d+, принято [1-9]\d*, )")
                   .match(out)
                   .hasMatch());
