@@ -1,6 +1,7 @@
 #include <QEvent>
 #include <QSplitter>
 #include <QTableView>
+#include <memory>
 
 #include "GridColumnWidths.h"
 #include "StrategyFrame.h"
@@ -62,14 +63,24 @@ void TStrategyFrame::BindPaneSizes(QSplitter& whole, QSplitter& work) {
 }
 
 // A grid whose widths were never stored opens with its columns fitted to what they hold,
-// titles included, rather than all at one narrow width; from then on its widths are kept.
+// titles included, rather than all at one narrow width. A grid that opens empty (the
+// orders) is fitted once more when its first rows arrive, since titles alone leave numbers,
+// dates and prices cut; from then on its widths are kept.
 void TStrategyFrame::BindColumnWidths() {
   const CardState& state = card_.GetCardState();
   const auto bind = [this](const char* name, StringGrid& grid, const std::string& stored) {
     auto* view = findChild<QTableView*>(name);
     if (!view) return;
     new TGridColumnWidths(*view, grid);
-    if (stored.empty()) view->resizeColumnsToContents();
+    if (!stored.empty()) return;
+    view->resizeColumnsToContents();
+    if (grid.RowCount() > grid.FixedRows() + 1 || !grid.Cell(0, grid.FixedRows()).empty()) return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(view->model(), &QAbstractItemModel::dataChanged, view, [view, &grid, once] {
+      if (grid.Cell(0, grid.FixedRows()).empty()) return;
+      view->resizeColumnsToContents();
+      QObject::disconnect(*once);
+    });
   };
   bind("sgPivot", card_.GridPivot(), state.SgColWidth);
   bind("sgOrderList", card_.GridOrderList(), state.OrderListColWidth);

@@ -144,5 +144,27 @@ TEST_F(CardLayoutTest, GridsWithoutStoredWidthsOpenFittedToTheirTitles) {
     EXPECT_EQ(Header("sgOrderList")->sectionSize(c), opened[c]) << c;
 }
 
+// The order grid opens empty; its first orders widen the columns their texts need (a price
+// wider than "Цена"), and later ones leave the widths alone.
+TEST_F(CardLayoutTest, AnOrderGridOpenedEmptyIsFittedToItsFirstOrders) {
+  WriteSettings({});
+  card->Init("RTS", folder.File("RTS.ini"));
+  ShowFrame();
+  const int priceCol = 8;
+  const int opened = Header("sgOrderList")->sectionSize(priceCol);
+  const QString price = "102 730,00000000";
+  const int needed = Header("sgOrderList")->fontMetrics().horizontalAdvance(price);
+  ASSERT_LT(opened, needed);
+  StringGrid& orders = card->GridOrderList();
+  orders.SetCell(priceCol, 1, price.toStdString());
+  orders.SetCell(0, 1, "RIZ6");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Header("sgOrderList")->sectionSize(priceCol) >= needed; }));
+  const int fitted = Header("sgOrderList")->sectionSize(priceCol);
+  orders.SetCell(priceCol, 1, price.toStdString() + "000000");
+  QApplication::processEvents();
+  EXPECT_EQ(Header("sgOrderList")->sectionSize(priceCol), fitted);
+}
+
 }  // namespace
 }  // namespace varnelle::card_test
