@@ -151,13 +151,19 @@ TEST_P(CardTradingE2ETest, AQueuedRowWaitsWhileTheExchangeIsAwayAndLeavesOnceItI
   const int transId = Buy(price + 200);
   ASSERT_GT(transId, 0);
   side.Run([&] { terminal->SetExchangeLink(false); });
-  if (quik) ASSERT_TRUE(QTest::qWaitFor([&] { return !quik->GetQuikConnected(); }, kDeadlineMs));
+  if (quik) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quik->GetQuikConnected(); }, kDeadlineMs));
+  }
   Tick(5);
-  if (quik) EXPECT_EQ(LogState(1), "Active");
+  if (quik) {
+    EXPECT_EQ(LogState(1), "Active");
+  }
   EXPECT_TRUE(TerminalOrders().empty());
 
   side.Run([&] { terminal->SetExchangeLink(true); });
-  if (quik) ASSERT_TRUE(QTest::qWaitFor([&] { return quik->GetQuikConnected(); }, kDeadlineMs));
+  if (quik) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quik->GetQuikConnected(); }, kDeadlineMs));
+  }
   Tick();
   EXPECT_EQ(LogState(1), "Passed");
   ASSERT_TRUE(WaitState(transId, "Исполнена"));
@@ -170,7 +176,9 @@ TEST_P(CardTradingE2ETest, AfterARestartOfTheTerminalNothingIsSentTwice) {
   ASSERT_TRUE(WaitState(transId, "Исполнена"));
   side.Run([&] { terminal.reset(); });
   StartTerminal();
-  if (quik) ASSERT_TRUE(QTest::qWaitFor([&] { return quik->GetQuikConnected(); }, kDeadlineMs));
+  if (quik) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quik->GetQuikConnected(); }, kDeadlineMs));
+  }
   Tick(10);
   EXPECT_TRUE(TerminalOrders().empty());
   // What was sent stays sent once; the restarted terminal takes the next order alone.

@@ -177,7 +177,9 @@ TEST_F(MainFormTest, StatusBarPanelsKeepTheirWidthsLeftToRightAndTheLastTakesThe
   for (int i = 0; i < TMainForm::kStatusPanelCount; ++i) {
     panel = form_.findChild<QLabel*>(QString("StatusPanel%1").arg(i));
     ASSERT_NE(panel, nullptr) << i;
-    if (i < TMainForm::kStatusPanelCount - 1) EXPECT_EQ(panel->width(), widths[i]) << i;
+    if (i < TMainForm::kStatusPanelCount - 1) {
+      EXPECT_EQ(panel->width(), widths[i]) << i;
+    }
     EXPECT_TRUE(panel->isVisible()) << i;
     EXPECT_GT(panel->x(), previousRight) << i;
     previousRight = panel->x() + panel->width() - 1;
