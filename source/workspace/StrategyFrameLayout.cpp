@@ -1,4 +1,5 @@
 #include <QEvent>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QTableView>
 #include <memory>
@@ -64,22 +65,28 @@ void TStrategyFrame::BindPaneSizes(QSplitter& whole, QSplitter& work) {
 
 // A grid whose widths were never stored opens with its columns fitted to what they hold,
 // titles included, rather than all at one narrow width. A grid that opens empty (the
-// orders) is fitted once more when its first rows arrive, since titles alone leave numbers,
-// dates and prices cut; from then on its widths are kept.
+// orders) has only its titles to fit, which leaves numbers, dates and prices cut: when its
+// first rows arrive, every column too narrow for them is widened, stored widths included
+// (they may have been fitted to the titles alone), and none is narrowed, so a column the
+// trader widened stays as he left it. From then on its widths are kept.
 void TStrategyFrame::BindColumnWidths() {
   const CardState& state = card_.GetCardState();
   const auto bind = [this](const char* name, StringGrid& grid, const std::string& stored) {
     auto* view = findChild<QTableView*>(name);
     if (!view) return;
     new TGridColumnWidths(*view, grid);
-    if (!stored.empty()) return;
-    view->resizeColumnsToContents();
+    if (stored.empty()) view->resizeColumnsToContents();
     if (grid.RowCount() > grid.FixedRows() + 1 || !grid.Cell(0, grid.FixedRows()).empty()) return;
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(view->model(), &QAbstractItemModel::dataChanged, view, [view, &grid, once] {
       if (grid.Cell(0, grid.FixedRows()).empty()) return;
-      view->resizeColumnsToContents();
       QObject::disconnect(*once);
+      QHeaderView* header = view->horizontalHeader();
+      for (int c = 0; c < header->count(); ++c) {
+        const int before = header->sectionSize(c);
+        view->resizeColumnToContents(c);
+        if (header->sectionSize(c) < before) header->resizeSection(c, before);
+      }
     });
   };
   bind("sgPivot", card_.GridPivot(), state.SgColWidth);

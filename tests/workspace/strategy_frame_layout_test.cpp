@@ -144,26 +144,40 @@ TEST_F(CardLayoutTest, GridsWithoutStoredWidthsOpenFittedToTheirTitles) {
     EXPECT_EQ(Header("sgOrderList")->sectionSize(c), opened[c]) << c;
 }
 
-// The order grid opens empty; its first orders widen the columns their texts need (a price
-// wider than "Цена"), and later ones leave the widths alone.
-TEST_F(CardLayoutTest, AnOrderGridOpenedEmptyIsFittedToItsFirstOrders) {
-  WriteSettings({});
-  card->Init("RTS", folder.File("RTS.ini"));
-  ShowFrame();
+// The order grid opens empty, its widths fitted to the titles alone or stored so at an
+// earlier close; its first orders widen the columns their texts need (a price wider than
+// "Цена"), a column the trader made wider stays, and later orders leave the widths alone.
+TEST_F(CardLayoutTest, AnOrderGridOpenedEmptyIsWidenedForItsFirstOrders) {
   const int priceCol = 8;
-  const int opened = Header("sgOrderList")->sectionSize(priceCol);
-  const QString price = "102 730,00000000";
-  const int needed = Header("sgOrderList")->fontMetrics().horizontalAdvance(price);
-  ASSERT_LT(opened, needed);
-  StringGrid& orders = card->GridOrderList();
-  orders.SetCell(priceCol, 1, price.toStdString());
-  orders.SetCell(0, 1, "RIZ6");
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return Header("sgOrderList")->sectionSize(priceCol) >= needed; }));
-  const int fitted = Header("sgOrderList")->sectionSize(priceCol);
-  orders.SetCell(priceCol, 1, price.toStdString() + "000000");
-  QApplication::processEvents();
-  EXPECT_EQ(Header("sgOrderList")->sectionSize(priceCol), fitted);
+  const int commentCol = 12;
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored);
+    WriteSettings({});
+    if (stored) {
+      std::ofstream(folder.File("RTS.ini"), std::ios::binary | std::ios::app)
+          << "OrderListColWidth=40|40|40|40|40|40|40|40|40|40|40|40|400|40|40|\r\n";
+    }
+    card = std::make_unique<TStrategyItem>(owner);
+    card->Init("RTS", folder.File("RTS.ini"));
+    ShowFrame();
+    const QString price = "102 730,00000000";
+    const int needed = Header("sgOrderList")->fontMetrics().horizontalAdvance(price);
+    ASSERT_LT(Header("sgOrderList")->sectionSize(priceCol), needed);
+    const int comment = Header("sgOrderList")->sectionSize(commentCol);
+    StringGrid& orders = card->GridOrderList();
+    orders.SetCell(priceCol, 1, price.toStdString());
+    orders.SetCell(commentCol, 1, "Книга_1");
+    orders.SetCell(0, 1, "RIZ6");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Header("sgOrderList")->sectionSize(priceCol) >= needed; }));
+    if (stored) EXPECT_EQ(Header("sgOrderList")->sectionSize(commentCol), comment);
+    const int fitted = Header("sgOrderList")->sectionSize(priceCol);
+    orders.SetCell(priceCol, 1, price.toStdString() + "000000");
+    QApplication::processEvents();
+    EXPECT_EQ(Header("sgOrderList")->sectionSize(priceCol), fitted);
+    card->Close();
+    frame.reset();
+  }
 }
 
 }  // namespace
