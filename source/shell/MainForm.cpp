@@ -153,7 +153,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::CardPanelChange(int index) {
   UpdateDdeCommands();
-  if (index < 0 || index >= static_cast<int>(strategyMap_.size())) return;
+  if (index < 0 || index >= static_cast<int>(strategyMap_.size())) {
+    // The last card closed: nothing is left for the trading commands to act on.
+    UpdateMainToolBar(0);
+    return;
+  }
   strategyMap_[index]->Activate();
 }
 

@@ -118,6 +118,7 @@ class TMainForm : public QMainWindow, public CardOwner {
   void mnuStopDdeExportClick();
   void mnuOpenAllClick();
   void mnuCloseAllClick();
+  void mnuTransactionsClick();
   void mnuStrategiesClick();
   void mnuMessageLogClick();
   void mnuSettingsClick();

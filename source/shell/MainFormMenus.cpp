@@ -14,6 +14,7 @@
 #include "SettingsForm.h"
 #include "StrategyItem.h"
 #include "StrategyManagerForm.h"
+#include "TransanctionManagerView.h"
 
 namespace varnelle {
 
@@ -94,7 +95,7 @@ void TMainForm::CreateMenus() {
            separator,
            {"mnuExit", "Выход"}});
   AddMenu("mnuTrading", "Торговля",
-          {{.objectName = "mnuTransactions", .text = "Управление транзанкциями", .pending = true},
+          {{.objectName = "mnuTransactions", .text = "Управление транзанкциями", .enabled = false},
            {.objectName = "mnuMarketMaker", .text = "Маркет мейкер", .pending = true},
            {.objectName = "mnuClientPositions",
             .text = "Позиции по клиентским счетам",
@@ -170,6 +171,7 @@ void TMainForm::ConnectMenus() {
   connect(&Action("mnuSettings"), &QAction::triggered, this, &TMainForm::mnuSettingsClick);
   connect(&Action("tbInstrumentSettings"), &QAction::triggered, this,
           &TMainForm::tbInstrumentSettingsClick);
+  connect(&Action("mnuTransactions"), &QAction::triggered, this, &TMainForm::mnuTransactionsClick);
   connect(&Action("mnuBuyMarket"), &QAction::triggered, this, [this] {
     if (TStrategyItem* card = ActiveCard()) card->BuyMarket();
   });
@@ -192,6 +194,7 @@ void TMainForm::UpdateMainToolBar(int strategyId) {
   const TStrategyItem* card = ActiveCard();
   const bool canTrade = strategyId != 0 && card != nullptr && card->CanTradeMarket();
   for (const char* name : {"mnuBuyMarket", "mnuSellMarket"}) EnableCommand(Action(name), canTrade);
+  EnableCommand(Action("mnuTransactions"), card != nullptr && card->GetTransanctionManager());
 }
 
 // The card's half of the commands: its table intake. Starting the terminal's own export
@@ -224,6 +227,12 @@ void TMainForm::mnuCloseAllClick() {
   cardPanel_->hide();
   instrumentManager_->CloseAll();
   cardPanel_->show();
+}
+
+void TMainForm::mnuTransactionsClick() {
+  TStrategyItem* card = ActiveCard();
+  if (card == nullptr || card->GetTransanctionManager() == nullptr) return;
+  TTransanctionManagerView::ViewInterface(*card->GetTransanctionManager(), prompt_, this);
 }
 
 void TMainForm::mnuStrategiesClick() {

@@ -93,6 +93,7 @@ class TTransanctionManager : public OrderSink {
 
   // The command log: "Команда транзанкции", "Файл транзанкций", "Статус".
   const StringGrid& GridTransanctionLog() const { return log_; }
+  StringGrid& GridTransanctionLog() { return log_; }
   void ClearTransanctionLog();
   // Truncates "trans.tri", "trans.trr" and "trans.tro"; transaction numbers go on.
   void ClearTransanctionFiles();
@@ -123,6 +124,9 @@ class TTransanctionManager : public OrderSink {
   // after every change while the window is shown, and when it is shown.
   const StringGrid& GridOrderList() const { return orderGrid_; }
   const StringGrid& GridTransanctionList() const { return tradeGrid_; }
+  // For the window's views, which watch the grids and keep the chosen order row.
+  StringGrid& GridOrderList() { return orderGrid_; }
+  StringGrid& GridTransanctionList() { return tradeGrid_; }
   void SetInterfaceVisible(bool visible);
   bool InterfaceVisible() const { return interfaceVisible_; }
   void SelectOrderRow(int row) { orderGrid_.SetRow(row); }

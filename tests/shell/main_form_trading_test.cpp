@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -119,6 +122,37 @@ TEST_F(MainFormTradingTest, WithoutAConnectedCardTheCommandsStayDisabled) {
   card.SetSelectedTrader(1);
   EXPECT_FALSE(Action("mnuBuyMarket").isEnabled());
   EXPECT_FALSE(Action("mnuSellMarket").isEnabled());
+}
+
+// The window is modal: what it shows is read, then it is closed, from inside its own loop.
+TEST_F(MainFormTradingTest, TransactionsCommandOpensTheActiveCardsManagerWindow) {
+  QAction& command = Action("mnuTransactions");
+  EXPECT_FALSE(command.isEnabled());
+  TStrategyItem& card = OpenCard();
+  ASSERT_TRUE(command.isEnabled());
+  ASSERT_NE(card.GetTransanctionManager(), nullptr);
+
+  QString caption;
+  bool visibleToManager = false;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr) return;
+    caption = window->windowTitle();
+    visibleToManager = card.GetTransanctionManager()->InterfaceVisible();
+    window->close();
+  });
+  closer.start();
+  command.trigger();
+  closer.stop();
+  EXPECT_EQ(caption, "Transanction Manager");
+  EXPECT_TRUE(visibleToManager);
+  EXPECT_FALSE(card.GetTransanctionManager()->InterfaceVisible());
+
+  ws.prompt.answers = {true};
+  form->findChild<QTabWidget*>("CardPanel")->tabCloseRequested(0);
+  EXPECT_FALSE(command.isEnabled());
 }
 
 }  // namespace
