@@ -92,12 +92,15 @@ void TDdeExcel::Refuse(QTcpSocket* socket) {
   socket->abort();
   socket->deleteLater();
   ++refusedUnlogged_;
-  if (refusalLogged_.isValid() && refusalLogged_.elapsed() < config_.refusalLogMs) return;
+  Clock* clock = config_.clock;
+  if (clock && refusalLogged_ &&
+      clock->Now() - *refusalLogged_ < std::chrono::milliseconds(config_.refusalLogMs))
+    return;
   Log("Сервер данных: " + peer + ": отказано в подключении, открыто соединений: " +
       std::to_string(connections_.size()) + " из " + std::to_string(config_.maxConnections) +
       (refusedUnlogged_ > 1 ? " (отказов: " + std::to_string(refusedUnlogged_) + ")" : ""));
   refusedUnlogged_ = 0;
-  refusalLogged_.start();
+  if (clock) refusalLogged_ = clock->Now();
 }
 
 bool TDdeExcel::HelloMatches(const std::string& service, const std::string& token) const {

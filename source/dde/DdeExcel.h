@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "Clock.h"
 #include "XlTable.h"
 
 namespace varnelle {
@@ -28,6 +29,10 @@ struct PokeServerConfig {
   int idleTimeoutMs = 10000;
   // Refused connections are logged at most once in this time, with their count.
   int refusalLogMs = 60000;
+  // The clock both deadlines run on; the program hands in its own, tests a manual one. It
+  // must outlive the service. Without one no connection is closed for idleness and every
+  // refusal is logged.
+  Clock* clock = nullptr;
 };
 
 // Whether the service would take connections from other machines without a token: a valid
@@ -78,6 +83,7 @@ class TDdeExcel : public QObject {
   void Enqueue(std::string topic, std::string item, std::string_view data);
   bool QueueFull() const { return pendingBytes_ > kMaxPendingBytes; }
   int IdleTimeoutMs() const { return config_.idleTimeoutMs; }
+  Clock* DeadlineClock() const { return config_.clock; }
   // Connections open now, let in or not.
   std::size_t ConnectionCount() const { return connections_.size(); }
   void Log(const std::string& line);
@@ -107,7 +113,7 @@ class TDdeExcel : public QObject {
   std::string serviceName_;
   QTcpServer server_;
   std::vector<PokeConnection*> connections_;
-  QElapsedTimer refusalLogged_;  // invalid until the first refusal is logged
+  std::optional<DateTime> refusalLogged_;  // none until the first refusal is logged
   long long refusedUnlogged_ = 0;
   PokeEvent fOnPoke;
   DataEvent fOnData;

@@ -22,13 +22,27 @@ PokeConnection::PokeConnection(QTcpSocket* socket, TDdeExcel& server)
   connect(socket_, &QTcpSocket::readyRead, this, &PokeConnection::Pump);
   connect(socket_, &QTcpSocket::disconnected, this, &PokeConnection::Closed);
   reader_.SetMaxFrame(poke::kMaxHelloFrame);
-  idle_.setSingleShot(true);
-  idle_.setInterval(server_.IdleTimeoutMs());
-  connect(&idle_, &QTimer::timeout, this, &PokeConnection::IdleTimeout);
-  idle_.start();
+  ArmIdle();
 }
 
-PokeConnection::~PokeConnection() = default;
+PokeConnection::~PokeConnection() {
+  StopIdle();
+}
+
+void PokeConnection::ArmIdle() {
+  Clock* clock = server_.DeadlineClock();
+  if (!clock) return;
+  clock->Cancel(idle_);
+  idle_ = clock->After(std::chrono::milliseconds(server_.IdleTimeoutMs()), [this] {
+    idle_ = 0;
+    IdleTimeout();
+  });
+}
+
+void PokeConnection::StopIdle() {
+  if (Clock* clock = server_.DeadlineClock()) clock->Cancel(idle_);
+  idle_ = 0;
+}
 
 void PokeConnection::Pump() {
   if (failed_) return;
@@ -57,18 +71,18 @@ void PokeConnection::Pump() {
 // frame it began. Each frame handled starts it afresh; partial bytes do not.
 void PokeConnection::WatchProgress(bool madeProgress) {
   if (helloAccepted_ && reader_.Buffered() == 0 && socket_->bytesAvailable() == 0) {
-    idle_.stop();
-  } else if (madeProgress || !idle_.isActive()) {
-    idle_.start();
+    StopIdle();
+  } else if (madeProgress || !IdleArmed()) {
+    ArmIdle();
   }
 }
 
 void PokeConnection::IdleTimeout() {
   if (failed_) return;
   // Frames we have not read because the queue is full are our delay, not the client's.
-  if (server_.QueueFull()) return idle_.start();
+  if (server_.QueueFull()) return ArmIdle();
   Fail(std::string(helloAccepted_ ? "кадр не дослан" : "нет приветствия") + " за " +
-       FormatGeneral(idle_.interval() / 1000.0) + " с");
+       FormatGeneral(server_.IdleTimeoutMs() / 1000.0) + " с");
 }
 
 bool PokeConnection::Handle(const poke::FrameView& frame) {
@@ -134,7 +148,7 @@ void PokeConnection::Reply(std::uint8_t kind, std::uint16_t status) {
 
 void PokeConnection::Fail(const std::string& reason) {
   failed_ = true;
-  idle_.stop();
+  StopIdle();
   server_.Log("Сервер данных: " + peer_ + ": " + reason + ", соединение закрыто");
   socket_->abort();
   deleteLater();
@@ -146,7 +160,7 @@ void PokeConnection::Closed() {
     server_.Log("Сервер данных: " + peer_ + ": соединение закрыто посреди кадра (" +
                 std::to_string(reader_.Buffered()) + " байт)");
   failed_ = true;
-  idle_.stop();
+  StopIdle();
   deleteLater();
 }
 

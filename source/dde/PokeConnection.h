@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <string>
 
+#include "Clock.h"
 #include "PokeProtocol.h"
 
 class QTcpSocket;
@@ -41,7 +41,10 @@ class PokeConnection : public QObject {
   QTcpSocket* socket_;
   TDdeExcel& server_;
   poke::FrameReader reader_;
-  QTimer idle_;
+  void ArmIdle();
+  void StopIdle();
+  bool IdleArmed() const { return idle_ != 0; }
+  TimerHandle idle_ = 0;  // the deadline waiting on the service's clock
   std::string peer_;
   bool helloAccepted_ = false;
   bool failed_ = false;

@@ -62,7 +62,9 @@ void TMainForm::CreateCardPanel() {
 // Without the table service the workstation still opens portfolios and files, so it keeps
 // running; the trader is told why no market data will come.
 void TMainForm::StartTableService(const std::string& programName, const PokeServerConfig& config) {
-  tableMgr_ = new TTableManager(config, this);
+  PokeServerConfig timed = config;
+  timed.clock = &clock_;  // outlives the window and so the service
+  tableMgr_ = new TTableManager(timed, this);
   tableMgr_->SetOnLog([this](const std::string& line) { LogTableService(line); });
   if (!ConfirmOpenService(config)) return;
   try {

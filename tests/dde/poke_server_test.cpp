@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Clock.h"
 #include "PokeClient.h"
 #include "TableManager.h"
 #include "TextEncoding.h"
@@ -22,7 +23,8 @@ const std::string kBoard = "[Книга1]Desc_1";
 // and the log.
 class PokeServerTest : public ::testing::Test {
  protected:
-  explicit PokeServerTest(PokeServerConfig config = Config("")) : manager_(std::move(config)) {
+  explicit PokeServerTest(PokeServerConfig config = Config(""))
+      : manager_(OnTheTestClock(std::move(config))) {
     manager_.SetOnLog([this](const std::string& line) { log_.push_back(line); });
     manager_.SetDdeName("Varnelle");
     manager_.AddTable(kBoard, [this](const std::string& topic, const TVariantTable& cells,
@@ -33,6 +35,12 @@ class PokeServerTest : public ::testing::Test {
     PokeServerConfig config;
     config.port = 0;
     config.token = token;
+    return config;
+  }
+
+  // The service's deadlines run on the test's clock, which only the test moves.
+  PokeServerConfig OnTheTestClock(PokeServerConfig config) {
+    config.clock = &clock_;
     return config;
   }
 
@@ -77,6 +85,7 @@ class PokeServerTest : public ::testing::Test {
     });
   }
 
+  ManualClock clock_;  // before the manager: its connections wait on it
   TTableManager manager_;
   std::vector<std::string> delivered_;
   std::vector<std::string> log_;
@@ -334,6 +343,12 @@ TEST_F(PokeServerIdleTest, AConnectionThatOwesAFrameIsClosedAfterTheIdleTime) {
   unfinishedHello.Send(poke::EncodeHello("Varnelle", "").substr(0, 6));
   auto unfinishedPoke = Greeted();
   unfinishedPoke->Send(frame.substr(0, 9));
+  // The clock moves until every one of them is gone; real time alone closes nothing.
+  EXPECT_FALSE(silent.ClosedByServer(400));
+  ASSERT_TRUE(WaitFor([&] {
+    clock_.Advance(std::chrono::milliseconds(300));
+    return manager_.Server()->ConnectionCount() == 0;
+  }));
   for (PokeClient* client : {&silent, &unfinishedHello, unfinishedPoke.get()})
     EXPECT_TRUE(client->ClosedByServer(5000));
   EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
@@ -351,13 +366,17 @@ TEST_F(PokeServerIdleTest, ATerminalIdleBetweenFramesKeepsItsConnection) {
   // Sending a frame slowly is not idleness either, as long as each frame ends in time.
   const std::string frame = Poke(kBoard, "R2C1:R2C2", 2);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(client->ClosedByServer(200));
+    clock_.Advance(std::chrono::milliseconds(200));
+    EXPECT_FALSE(client->ClosedByServer(50));
     client->Send(frame.substr(0, 5));
     EXPECT_FALSE(client->ClosedByServer(100));
+    clock_.Advance(std::chrono::milliseconds(200));
+    EXPECT_FALSE(client->ClosedByServer(50));
     client->Send(frame.substr(5));
     EXPECT_EQ(client->ReadStatus(), poke::kPokeAcknowledged);
   }
-  EXPECT_FALSE(client->ClosedByServer(600));
+  clock_.Advance(std::chrono::milliseconds(600));
+  EXPECT_FALSE(client->ClosedByServer(100));
   client->Send(poke::EncodeFrame(poke::kPing, ""));
   EXPECT_EQ(client->ReadStatus(), 0);
   EXPECT_TRUE(log_.empty()) << log_[0];
@@ -379,18 +398,17 @@ TEST_F(PokeServerLimitTest, ConnectionsBeyondTheLimitAreRefusedAndLoggedOncePerI
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("отказано в подключении, открыто соединений: 2 из 2"), std::string::npos)
       << log_[0];
-  // Once the interval is over the next refusal is logged, counting those refused meanwhile.
-  int late = 0;
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        PokeClient client(Port());
-        late += client.ClosedByServer();
-        return log_.size() > 1;
-      },
-      5000));
-  ASSERT_EQ(log_.size(), 2u);
-  EXPECT_NE(log_[1].find("(отказов: " + std::to_string(2 + late) + ")"), std::string::npos)
-      << log_[1];
+  // Within the interval nothing more is logged; once it is over the next refusal is,
+  // counting those refused meanwhile.
+  clock_.Advance(std::chrono::milliseconds(399));
+  PokeClient early(Port());
+  EXPECT_TRUE(early.ClosedByServer());
+  EXPECT_EQ(log_.size(), 1u);
+  clock_.Advance(std::chrono::milliseconds(1));
+  PokeClient late(Port());
+  EXPECT_TRUE(late.ClosedByServer());
+  ASSERT_TRUE(WaitFor([&] { return log_.size() == 2; }));
+  EXPECT_NE(log_[1].find("(отказов: 4)"), std::string::npos) << log_[1];
   // The ones let in go on, and a place given back is taken again.
   first->Send(Poke(kBoard, "R1C1:R1C2", 1));
   EXPECT_EQ(first->ReadStatus(), poke::kPokeAcknowledged);
