@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "EditorDialogParts.h"
 #include "NumberEntryBoxes.h"
 #include "QuoteLabels.h"
 
@@ -79,17 +80,9 @@ TOrderEditor::TOrderEditor(const TOrderEditorModel& editor, Params params, QWidg
   slippage->setEnabled(false);
   layout->addWidget(slippage);
 
-  lbProblem_ = new QLabel;
-  lbProblem_->setObjectName("lbProblem");
-  lbProblem_->setWordWrap(true);
-  lbProblem_->setStyleSheet("color: #c00000");
-  layout->addWidget(lbProblem_);
-  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons_->button(QDialogButtonBox::Ok)->setText("Ok");
-  buttons_->button(QDialogButtonBox::Cancel)->setText("Отмена");
-  layout->addWidget(buttons_);
-  connect(buttons_, &QDialogButtonBox::accepted, this, &TOrderEditor::accept);
-  connect(buttons_, &QDialogButtonBox::rejected, this, &TOrderEditor::reject);
+  const EditorDialogFoot foot = AddEditorDialogFoot(*this, *layout);
+  lbProblem_ = foot.problem;
+  buttons_ = foot.buttons;
   connect(spPrice_->Editor(), &QLineEdit::textChanged, this, [this] { EntryChanged(); });
   connect(spQtty_->Editor(), &QLineEdit::textChanged, this, [this] { EntryChanged(); });
   EntryChanged();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "EditorDialogParts.h"
 #include "NumberEntryBoxes.h"
 #include "NumberFormat.h"
 #include "QuoteLabels.h"
@@ -67,17 +68,9 @@ TPortfelPositionEditor::TPortfelPositionEditor(const TPositionEditModel& editor,
   quotes_ = new TQuoteLabels(*params_.clock, params_.quotes,
                              [this](double price) { txtPrice_->setValue(price); });
   layout->addWidget(quotes_);
-  lbProblem_ = new QLabel;
-  lbProblem_->setObjectName("lbProblem");
-  lbProblem_->setWordWrap(true);
-  lbProblem_->setStyleSheet("color: #c00000");
-  layout->addWidget(lbProblem_);
-  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons_->button(QDialogButtonBox::Ok)->setText("Ok");
-  buttons_->button(QDialogButtonBox::Cancel)->setText("Отмена");
-  layout->addWidget(buttons_);
-  connect(buttons_, &QDialogButtonBox::accepted, this, &TPortfelPositionEditor::accept);
-  connect(buttons_, &QDialogButtonBox::rejected, this, &TPortfelPositionEditor::reject);
+  const EditorDialogFoot foot = AddEditorDialogFoot(*this, *layout);
+  lbProblem_ = foot.problem;
+  buttons_ = foot.buttons;
 
   // Connected after the fields are filled: from here on a change is the trader's.
   const auto edited = [this](bool& flag) {
