@@ -168,6 +168,12 @@ void TStrategyManager::SavePortfelToFile(const StringGrid& Sg, int PortfelIndex)
   if (trader.FPortfelDamaged)
     throw FileError("Портфель стратегии " + trader.FTraderName + " повреждён: файл \"" + file +
                     "\" не перезаписан");
+  // A grid that never took in the file holds nothing of what the file holds: written over
+  // it, it would lose every position there ("Загружать портфели автоматически" off).
+  std::error_code error;
+  if (!trader.FPortfelLoaded && std::filesystem::exists(file, error))
+    throw FileError("Портфель стратегии " + trader.FTraderName + " не загружен: файл \"" + file +
+                    "\" не перезаписан");
   SaveStringGrid(Sg, file);
   trader.FPortfelLoaded = true;  // the file now holds this grid
 }

@@ -53,6 +53,12 @@ TEST(StrategyPortfel, FilesAreLeftAloneWhenTheSettingSaysSo) {
   TStrategyManager manager(card);
   manager.Init();
   EXPECT_EQ(manager.GetTrader(0).GridPortfel.Cell(1, 1), "");
+  // Nor is a file that was never read written over, whatever the grid then holds.
+  const std::string before = TempFolder::Read(card.File("A.txt"));
+  StringGrid grid(19, 2, 0, 1);
+  FillRows(grid, {{"1", "Фьючерс", "-", "-"}});
+  EXPECT_THROW(manager.SavePortfelToFile(grid, 0), FileError);
+  EXPECT_EQ(TempFolder::Read(card.File("A.txt")), before);
 }
 
 TEST(StrategyPortfel, DamagedFileMarksItsStrategyWhichIsNeverSaved) {
