@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "EventLogView.h"
+#include "PositionEntryBar.h"
+#include "RobotControlsBar.h"
 #include "StrategyItem.h"
 #include "StrategyTreeController.h"
 #include "WhatIfDateEdit.h"
@@ -68,6 +70,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
   ConnectPages();
   ConnectControls();
   ConnectPositionCommands();
+  ConnectPortfelMenu();
   ConnectOrderList();
   BindColumnWidths();
   PaintGrids();
@@ -149,7 +152,8 @@ void TStrategyFrame::ReadControls() {
   baseValue_->setValue(state.BaseValue);
   chkShowExpGtaph_->setChecked(state.ShowExpGtaph);
   chkShowRuble_->setChecked(view.ShowRuble);
-  positionButtons_[kEditPositionButton]->setEnabled(view.PositionEditEnabled);
+  entryBar_->Read(view);
+  robotBar_->Read(view);
 }
 
 }  // namespace varnelle

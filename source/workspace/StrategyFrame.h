@@ -26,6 +26,8 @@ namespace varnelle {
 class StringGrid;
 class TStrategyItem;
 class TStrategyTreeController;
+class TPositionEntryBar;
+class TRobotControlsBar;
 class TWhatIfDateEdit;
 
 // The window side of a strategy card: one tab of the main window showing the card's pages,
@@ -69,8 +71,11 @@ class TStrategyFrame : public QWidget {
   void PaintGrids();
   // "Редактировать позицию" on the portfolio's selected row (StrategyFramePositions.cpp).
   void EditPosition();
+  void DeletePosition();
+  // The portfolio's row under the trader's selection, 1.. as the card counts; -1 for none.
+  int SelectedPortfelRow() const;
   void ConnectPositionCommands();
-  static constexpr int kEditPositionButton = 1;
+  void ConnectPortfelMenu();
   void ConnectOrderList();
   void ReadOrderSelection();
 
@@ -90,7 +95,9 @@ class TStrategyFrame : public QWidget {
   QDoubleSpinBox* baseValue_ = nullptr;
   QCheckBox* chkShowExpGtaph_ = nullptr;
   QCheckBox* chkShowRuble_ = nullptr;
-  std::array<QToolButton*, 3> positionButtons_{};
+  TPositionEntryBar* entryBar_ = nullptr;
+  TRobotControlsBar* robotBar_ = nullptr;
+  QMenu* portfelMenu_ = nullptr;
   std::array<TProfileChartView*, kProfileChartCount> charts_{};
   QLineSeries* baseActive_ = nullptr;
   QTableView* sgOrderList_ = nullptr;

@@ -6,12 +6,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
+#include "PositionEntryBar.h"
+#include "RobotControlsBar.h"
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
 #include "StringGridModel.h"
@@ -42,6 +46,21 @@ QChartView* EmptyChart(const QString& title, const char* name) {
   return view;
 }
 
+// A row of controls wider than a narrow window scrolls sideways instead of widening the
+// card: the strategy tree and the grids keep their sizes.
+QScrollArea* HorizontalStrip(QWidget* row) {
+  auto* strip = new QScrollArea;
+  strip->setWidget(row);
+  strip->setWidgetResizable(true);
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  strip->setFixedHeight(row->sizeHint().height() +
+                        strip->horizontalScrollBar()->sizeHint().height());
+  return strip;
+}
+
 }  // namespace
 
 QWidget* TStrategyFrame::MakeGridView(StringGrid& grid, const char* name) {
@@ -60,7 +79,9 @@ QWidget* TStrategyFrame::MakeAnalysisPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(MakeControlBar());
+  layout->addWidget(HorizontalStrip(MakeControlBar()));
+  robotBar_ = new TRobotControlsBar(card_);
+  layout->addWidget(HorizontalStrip(robotBar_));
   layout->addWidget(MakePortfelPages(), 1);
   lbSummary_ = new QLabel;
   lbSummary_->setObjectName("lbSummary");
@@ -99,23 +120,11 @@ QWidget* TStrategyFrame::MakeControlBar() {
   return bar;
 }
 
-// The position entry panel's commands; they act on strategies other than the portfolio
-// (the card's PositionEditEnabled). "✎" opens the position editor on the selected row;
-// adding and deleting wait for their commands and are shown disabled, never enabled.
+// The position entry panel; "✎" opens the position editor on the selected row.
 QWidget* TStrategyFrame::MakePositionBar() {
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  positionButtons_ = {Button("+", "btnAddPosition", "Добавить позицию"),
-                      Button("✎", "btnEditPosition", "Редактировать позицию"),
-                      Button("−", "btnDeletePosition", "Удалить позицию")};
-  for (QToolButton* button : positionButtons_) {
-    button->setEnabled(false);
-    row->addWidget(button);
-  }
-  connect(positionButtons_[kEditPositionButton], &QToolButton::clicked, this,
-          [this] { EditPosition(); });
-  return bar;
+  entryBar_ = new TPositionEntryBar(
+      card_, {.edit = [this] { EditPosition(); }, .remove = [this] { DeletePosition(); }});
+  return entryBar_;
 }
 
 QWidget* TStrategyFrame::MakeZoomButtons() {

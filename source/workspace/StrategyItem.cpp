@@ -57,6 +57,9 @@ void TStrategyItem::Init(const std::string& ACardName, const std::string& ASetti
   if (!working) return;
 
   FormatOrderListTable(FGridOrderList);
+  FillExpirationList();
+  if (FView.Position.Strike.empty() && !FView.Strikes.empty())
+    FView.Position.Strike = FView.Strikes.front();
   UpdateStatusBar(" " + FormatDateTime(FCurrentDate), 0);
   FView.WhatIfDate = FCurrentDate + std::chrono::days(RoundToInt64(GetWhatIfDay()));
   SetSelectedTrader(0);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "OptionDescDdeFeed.h"
 #include "PortfolioHost.h"
 #include "PositionEditorRules.h"
+#include "PositionEntry.h"
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
 #include "StrategyListHost.h"
@@ -54,9 +56,15 @@ struct TCardView {
   int OptionDescPage = 0;  // pcOptionDesc: 0 smile, 1 open interest, 2 board grid
   bool ShowRuble = false;  // chkShowRuble
   DateTime WhatIfDate{};   // the what-if date field
-  double ZigZagVolaty = 0;
+  double ZigZagVolaty = -3.0;
   double ZigZagTime = 0;
-  DeltaHedgerControls DeltaHedger;
+  DeltaHedgerControls DeltaHedger{false, 0, 0.1, 0, "", 1, 0, false};
+  // The strategy's market maker and zigzag as their controls show them.
+  TMarketMakerParams Maker{0, 3.0, 50.0, 7, 1, 0};  // active, deviation, limit, out, in, algo
+  bool ZigZagActive = false;
+  // The position entry panel and the expiration list it shares with the hedger's series.
+  TPositionEntryValues Position;
+  std::vector<std::string> ExpDates;
   bool PositionEditEnabled = false;   // add, edit and delete position buttons
   bool RobotSwitchesEnabled = false;  // delta hedger and market maker switches
   std::vector<std::string> Strikes;   // strike list of the position entry panel
@@ -69,6 +77,13 @@ struct TCardView {
   TProfileSeries WhatIfProfile;
   TProfileSeries TodayProfile;
   TBaseActiveSeries BaseActive;
+};
+
+// Which commands of the portfolio menu may run on the selected row.
+struct TPortfelMenuState {
+  bool StrategyCommands = false;  // a strategy, not the combined portfolio, no compression
+  bool Aggregated = false;        // "Включить в портфель" is ticked
+  bool EditPosition = false;
 };
 
 // The strategy card of one underlying: its settings, strategy list, board and candle
@@ -112,6 +127,32 @@ class TStrategyItem : public PortfolioHost,
   void UpdateCharts();
   void ShowGreeksSummary();
   void SetSelectedTrader(int Id);
+  // The position entry panel and the portfolio's commands (StrategyItemCommands.cpp). Each
+  // refusal is said to the trader; a question answered "No" changes nothing.
+  void AddPositionClick();
+  void PositionTypeChange(int index);
+  void SetPositionParams(int row);
+  // The distinct expirations of the board, in its order; `select` is chosen when listed,
+  // else the entry's choice is kept when it still is.
+  void FillExpirationList(const std::string& select = {});
+  void DeletePosition(int row);
+  void DeleteAllPositions();
+  void SavePortfelCommand();
+  void LoadPortfelCommand();
+  void AggregateCommand();
+  // "Сжать портфель" / "Обнулить портфель" (StrategyItemPack.cpp).
+  void PackPortfelCommand(bool zero) { (void)zero; }
+  TPortfelMenuState PortfelMenuState(int row) const;
+  // Why the shown strategy's positions may not be rewritten now: an order of it is working
+  // at the terminal, and its fill must find the row it was sent for. Empty when they may.
+  std::string LiveOrderRefusal() const;
+  // The robot controls write the active strategy's fields (StrategyItemRobotControls.cpp).
+  void DeltaHedgerChange(const DeltaHedgerControls& controls);
+  void MarketMakerActiveClick(bool checked);
+  void MarketMakerChange(const TMarketMakerParams& params);
+  void ZigZagActiveClick(bool checked);
+  void ZigZagChange(double volaty, double hours);
+
   // The page "Заявки": the manager's orders of the card's instrument and of the active
   // strategy (all of the card's for the combined portfolio), the chosen order kept.
   void RefreshOrderListTable();
@@ -119,6 +160,10 @@ class TStrategyItem : public PortfolioHost,
   // when no active order is chosen or the manager refused it.
   int RemoveSelectedOrder();
   bool SelectedOrderRemovable() const;
+  // The chosen order as the menu opened on it, so that the row moving under the open menu
+  // cannot change which order is removed; none when it is not an active order.
+  std::optional<SelectedOrderRow> SelectedOrder() const;
+  int RemoveOrder(const SelectedOrderRow& order);
   // "Купить по рынку" / "Продать по рынку": one futures of the underlying for the active
   // strategy at the last candle price, after the trader's yes (StrategyItemTrading.cpp).
   bool CanTradeMarket() const;
@@ -307,6 +352,10 @@ class TStrategyItem : public PortfolioHost,
   void FillStrategyTree();
   void ShowTrader(int Id);
   void UpdateTraderControls();
+  void ShowTraderParams(const TTrader& t);
+  bool PortfelCommandAllowed() const;
+  void PortfelChanged(const std::string& logText);
+  void SavePortfel(TTrader& trader);
   void UpdateStrategyIcons();
 
   CardOwner& owner_;

@@ -153,6 +153,7 @@ void TStrategyItem::UpdateTraderControls() {
   FView.PositionEditEnabled = FActiveTrader > 0 && !FActiveTraderObj->FPortfelDamaged;
   FView.RobotSwitchesEnabled = FActiveTrader > 0 && FActiveTrader < count - 1;
   FView.Caption = StrategySetting->Values().WorkBook + ": " + FActiveTraderObj->FTraderName;
+  ShowTraderParams(*FActiveTraderObj);
 }
 
 // The margin line joins here with the client position balance; until then the hook keeps

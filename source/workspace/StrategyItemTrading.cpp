@@ -99,14 +99,29 @@ bool TStrategyItem::SelectedOrderRemovable() const {
          row < FGridOrderList.RowCount() && FGridOrderList.Cell(kStatusCol, row) == kOrderActive;
 }
 
-int TStrategyItem::RemoveSelectedOrder() {
-  if (!SelectedOrderRemovable()) return -1;
+std::optional<SelectedOrderRow> TStrategyItem::SelectedOrder() const {
+  if (!SelectedOrderRemovable()) return std::nullopt;
   const int row = FGridOrderList.Row();
-  return TransanctionManager->RemoveSelectedOrder(
-      {.SecCode = FGridOrderList.Cell(kCodeCol, row),
-       .Status = FGridOrderList.Cell(kStatusCol, row),
-       .OrderNumber = FGridOrderList.Cell(kNumberCol, row),
-       .Comment = FGridOrderList.Cell(kCommentCol, row)});
+  return SelectedOrderRow{.SecCode = FGridOrderList.Cell(kCodeCol, row),
+                          .Status = FGridOrderList.Cell(kStatusCol, row),
+                          .OrderNumber = FGridOrderList.Cell(kNumberCol, row),
+                          .Comment = FGridOrderList.Cell(kCommentCol, row)};
+}
+
+int TStrategyItem::RemoveSelectedOrder() {
+  const auto order = SelectedOrder();
+  return order ? RemoveOrder(*order) : -1;
+}
+
+// The manager takes the strategy from the comment when it names one and sends the removal
+// in any case: an order entered by hand at the terminal is removed like the desk's own.
+int TStrategyItem::RemoveOrder(const SelectedOrderRow& order) {
+  if (!TransanctionManager) return -1;
+  const int transId = TransanctionManager->RemoveSelectedOrder(order);
+  if (transId <= 0)
+    LogMsg(TTransanctionManager::kLogSource,
+           "Заявка " + order.OrderNumber + " не снята: нет связи с терминалом или она не активна");
+  return transId;
 }
 
 // The commands act on one strategy, never on the combined portfolio, and only where the
@@ -116,15 +131,13 @@ bool TStrategyItem::CanTradeMarket() const {
          (TransanctionManager->InitStatus() || SimulationMode());
 }
 
-// The replay's underlying price; live, the newest candle's close as a whole number. The
-// integer reader takes a comma for a thousands mark, so "98650,5" would go out as 986505: a
-// close with decimals is refused instead.
+// The replay's underlying price; live, the newest candle's close. Read as a number with its
+// decimals (oil and currencies trade in fractions), never through the integer reader, which
+// takes a comma for a thousands mark and would send "98650,5" as 986505.
 double TStrategyItem::MarketOrderPrice() {
   if (SimulationMode()) return GetBaseValue(false);
   const std::string close = FGridCandleSeries.RowCount() > 1 ? FGridCandleSeries.Cell(6, 1) : "";
-  const double price = StringToFloat(close);
-  if (price != std::floor(price)) throw ConvertError("'" + close + "' - неверное целое число");
-  return price;
+  return StringToFloat(close);
 }
 
 // The futures goes into the strategy once its order is queued, so the portfolio never shows
@@ -134,6 +147,13 @@ void TStrategyItem::MarketOrder(bool buy) {
   if (!GetPrompt().AskYesNo(buy ? "Вы действительно желаете совершить покупку базового актива ?"
                                 : "Вы действительно желаете совершить продажу базового актива ?"))
     return;
+  // A price from a table that stopped is not the market's.
+  if (!GetDataStreamSyncStatus()) {
+    GetPrompt().ShowMessage(
+        "Данные от терминала устарели (доска опционов или свечи старше минуты): заявка не "
+        "отправлена");
+    return;
+  }
   double price = 0;
   try {
     price = MarketOrderPrice();

@@ -134,21 +134,30 @@ void TStrategyManager::LoadTraderGrid(TTrader& trader) const {
   // Read aside first: a file read with loss that cannot be kept aside counts as damaged,
   // and its strategy must stay empty like any other damaged one.
   StringGrid read(trader.GridPortfel.ColCount(), 2, 0, 1);
+  if (const std::string error = ReadPortfelFile(trader.FTraderName, read); !error.empty()) {
+    trader.FPortfelDamaged = true;
+    FStrategyItem.LogMsg(kLogSource, "Портфель стратегии " + trader.FTraderName +
+                                         " повреждён и не будет сохраняться: " + error);
+    return;
+  }
+  CopyGrid(read, trader.GridPortfel);
+  trader.FPortfelLoaded = true;
+}
+
+std::string TStrategyManager::ReadPortfelFile(const std::string& traderName,
+                                              StringGrid& read) const {
+  const std::string file = PortfelFileName(traderName);
   try {
     if (const std::size_t lost = LoadStringGrid(read, file); lost > 0)
       FStrategyItem.LogMsg(kLogSource, KeepDamaged(file, lost));
   } catch (const FileError& e) {
-    trader.FPortfelDamaged = true;
-    FStrategyItem.LogMsg(kLogSource, "Портфель стратегии " + trader.FTraderName +
-                                         " повреждён и не будет сохраняться: " + e.what());
-    return;
+    return e.what();
   }
-  StringGrid& grid = trader.GridPortfel;
-  CopyGrid(read, grid);
-  trader.FPortfelLoaded = true;
-  if (grid.ColCount() != kOldPortfelColumns) return;
-  grid.SetColCount(kPortfelColumns);
-  grid.SetCell(kPortfelGroupCol, 0, kPortfelTitles[kPortfelGroupCol - 1]);
+  if (read.ColCount() == kOldPortfelColumns) {
+    read.SetColCount(kPortfelColumns);
+    read.SetCell(kPortfelGroupCol, 0, kPortfelTitles[kPortfelGroupCol - 1]);
+  }
+  return {};
 }
 
 void TStrategyManager::SavePortfelList() const {

@@ -53,6 +53,9 @@ class TStrategyManager {
   std::string PortfelFileName(const std::string& traderName) const;
   // Refuses (FileError) a strategy whose file was found damaged.
   void SavePortfelToFile(const StringGrid& Sg, int PortfelIndex) const;
+  // Reads the strategy's portfolio file into `read`, an older 18-column file widened; a file
+  // read with loss is kept aside first. The reason when it cannot be read, else empty.
+  std::string ReadPortfelFile(const std::string& traderName, StringGrid& read) const;
   // A portfolio grid of one empty line holds no position.
   static bool HoldsPositions(const StringGrid& portfel);
   // Sg becomes the rows of every strategy from 1 on with FAggregate = 1 and positions; its

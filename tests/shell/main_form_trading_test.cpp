@@ -64,12 +64,21 @@ class MainFormTradingTest : public testing::Test {
     TStrategyItem& card = *form->StrategyMap()[0];
     card.StartDde();
     TVariantTable candles;
-    candles.RowCount = 2;
+    candles.RowCount = 3;
     candles.ColCount = 9;
     candles.Cells = {
         std::string("RIM4"), 0.0,        0.0,      0.0,     0.0,     0.0,     0.0,     0.0, 0.0,
-        std::string("RIM4"), 20340515.0, 124400.0, 98650.0, 98650.0, 98650.0, 98650.0, 0.0, 986.5};
-    form->TableMgr()->Deliver("[RTS]CandleSeries", {0, 0, 8, 1}, candles);
+        std::string("RIM4"), 20340515.0, 124400.0, 98650.0, 98650.0, 98650.0, 98650.0, 0.0, 986.5,
+        std::string("RIM4"), 20340515.0, 124300.0, 98600.0, 98600.0, 98600.0, 98600.0, 0.0, 986.0};
+    form->TableMgr()->Deliver("[RTS]CandleSeries", {0, 0, 8, 2}, candles);
+    // A board line just now too: market orders go only while both tables are fresh.
+    TVariantTable board;
+    board.RowCount = 1;
+    board.ColCount = 18;
+    board.Cells = {100.0, 120.0, 110.0, 110.0, 10.0, 1.0, 100000.0, 90.0, 100.0, 95.0, 95.0, 10.0,
+                   1.0, std::string("15.06.2034"), 20.0, 31.0, std::string("RI100000BF4"),
+                   std::string("RI100000BR4")};
+    form->TableMgr()->Deliver("[RTS]Desc_1", {0, 1, 17, 1}, board);
     return card;
   }
 
@@ -100,6 +109,7 @@ TEST_F(MainFormTradingTest, MarketOrdersGoForTheSelectedStrategyAfterTheTradersY
   EXPECT_EQ(ws.prompt.asked.back(), kSellQuestion);
   ws.clock.Advance(400ms);
   const std::string lines = TransFile();
+  EXPECT_TRUE(ws.prompt.shown.empty()) << ws.prompt.shown.front();
   // The newest close with the settings' slippage of 250 either way.
   EXPECT_NE(lines.find("CLIENT_CODE=RTS_1; TYPE=L;"), std::string::npos) << lines;
   EXPECT_NE(lines.find("SECCODE=RIM4; ACTION=NEW_ORDER; OPERATION=B; PRICE=98900; QUANTITY=1;\r\n"),

@@ -170,25 +170,46 @@ TEST_F(CardTradingTest, AClosedCardSendsNothingItHadQueued) {
   EXPECT_EQ(TransFile(), kWritten);
 }
 
-TEST_F(CardTradingTest, AMarketOrderNeedsAStrategyTheTradersYesAndAWholeClose) {
+TEST_F(CardTradingTest, AMarketOrderNeedsAStrategyTheTradersYesAndFreshData) {
   ConnectThroughFile();
   Open();
   const std::string portfel = card->GridPortfel().Cell(5, 1);
-  Deliver(owner.tables, kCandleTopic, {Candle(0, 0, 0), Candle(20340515, 124400, 98650.5)});
+  Deliver(owner.tables, kCandleTopic, {Candle(0, 0, 0), Candle(20340515, 124400, 98650)});
   // The combined portfolio: not even asked.
   card->BuyMarket();
   EXPECT_TRUE(owner.prompt.asked.empty());
   card->SetSelectedTrader(1);
+  // The board came a minute and more ago: its prices are not the market's.
+  owner.clock.Advance(61s);
+  Deliver(owner.tables, kCandleTopic,
+          {Candle(0, 0, 0), Candle(20340515, 124530, 98650), Candle(20340515, 124400, 98650)});
   owner.prompt.answers = {true};
   card->BuyMarket();
   ASSERT_EQ(owner.prompt.asked.size(), 1u);
-  // Read as an integer, the comma would pass for a thousands mark and 986505 go out.
   ASSERT_EQ(owner.prompt.shown.size(), 1u);
-  EXPECT_NE(owner.prompt.shown[0].find("неверное целое число"), std::string::npos)
-      << owner.prompt.shown[0];
+  EXPECT_NE(owner.prompt.shown[0].find("устарели"), std::string::npos) << owner.prompt.shown[0];
   owner.clock.Advance(1s);
   EXPECT_EQ(TransFile(), kWritten);
   EXPECT_EQ(card->GridPortfel().Cell(5, 1), portfel);
+}
+
+// Read as an integer, "98650,5" would pass the comma for a thousands mark and 986505 go out.
+TEST_F(CardTradingTest, AMarketOrderTakesACloseWithDecimalsAsItIs) {
+  ConnectThroughFile();
+  Open();
+  card->SetSelectedTrader(1);
+  Deliver(owner.tables, kBoardTopic, Board());
+  Deliver(owner.tables, kCandleTopic,
+          {Candle(0, 0, 0), Candle(20340515, 124400, 98650.5), Candle(20340515, 124300, 98600)});
+  owner.prompt.answers = {true};
+  card->BuyMarket();
+  EXPECT_TRUE(owner.prompt.shown.empty()) << owner.prompt.shown.front();
+  owner.clock.Advance(1s);
+  // On the RI tick of 1 point.
+  EXPECT_NE(TransFile().find("OPERATION=B; PRICE=98651; QUANTITY=1;"), std::string::npos) << TransFile();
+  const StringGrid& grid = card->GridPortfel();
+  EXPECT_EQ(grid.Cell(5, grid.RowCount() - 1), "RIM4");
+  EXPECT_EQ(grid.Cell(7, grid.RowCount() - 1), "98 650,50");
 }
 
 // The grid's context menu on the card's window, on the page "Заявки".

@@ -127,12 +127,11 @@ TEST_F(StrategyFrameTest, PageChangesReachTheCardAndClearTheReadout) {
   EXPECT_EQ(Child<QTabWidget>("pc")->currentIndex(), 0);
 }
 
-// "✎" edits a position of a strategy, never of the combination; adding and deleting wait
-// for their commands and stay disabled.
+// The position buttons edit a strategy, never the combination.
 TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndThePositionButtons) {
   auto* tree = Child<QTreeWidget>("tvStrategies");
-  auto* edit = Child<QToolButton>("btnEditPosition");
-  const std::vector<QToolButton*> waiting = {Child<QToolButton>("btnAddPosition"),
+  const std::vector<QToolButton*> buttons = {Child<QToolButton>("btnAddPosition"),
+                                             Child<QToolButton>("btnEditPosition"),
                                              Child<QToolButton>("btnDeletePosition")};
   ASSERT_EQ(tree->topLevelItem(0)->childCount(), 3);
   EXPECT_EQ(TStrategyTreeController::ImageIndex(*Strategy(1)), 2);
@@ -142,17 +141,15 @@ TEST_F(StrategyFrameTest, TreeSelectionSwitchesThePortfolioAndThePositionButtons
   EXPECT_EQ(owner.selectedId, 2);
   EXPECT_EQ(PortfelRows(), 1);
   EXPECT_TRUE(card->View().PositionEditEnabled);
-  EXPECT_TRUE(edit->isEnabled());
-  for (QToolButton* button : waiting)
-    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  for (QToolButton* button : buttons)
+    EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_EQ(frame->windowTitle(), "Книга: Гамма");
 
   // The root stands for strategy 0: the combination.
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_EQ(card->GetActiveTraderId(), 0);
   EXPECT_EQ(PortfelRows(), 3);
-  EXPECT_FALSE(edit->isEnabled());
-  for (QToolButton* button : waiting)
+  for (QToolButton* button : buttons)
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_EQ(frame->windowTitle(), "Книга: Общий");
 }
