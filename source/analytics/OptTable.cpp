@@ -56,11 +56,11 @@ void WriteGreeks(StringGrid& Sg, int row, const RowValue& v) {
 }
 
 std::optional<RowValue> OptionRow(const TableContext& c, StringGrid& Sg, int row) {
+  const int boardRow = PortfelBoardRow(c.card, Sg, row);
+  if (boardRow < 0) return std::nullopt;
   const std::string strike = WithoutSpaces(Sg.Cell(pcStrike, row));
   const std::string date = Sg.Cell(pcExpDate, row);
-  const int boardRow = FindBoardRow(c.card, strike, date);
   const std::string& type = Sg.Cell(pcOptType, row);
-  if (boardRow < 0 || (type != kCallType && type != kPutType)) return std::nullopt;
   const TPaper paper = type == kCallType ? pCallOption : pPutOption;
   const StringGrid& board = c.card.GridOptionDesk();
   const double price =
@@ -178,6 +178,12 @@ TOptTableRec FillOptTable(const PortfolioHost& card, StringGrid& Sg, int DaysPer
   SetGammaFactors(rec, F.ToDouble());
   if (AllowRuble && card.ShowRuble()) InRubles(rec, c.rubKoef);
   return rec;
+}
+
+int PortfelBoardRow(const PortfolioHost& card, const StringGrid& Sg, int row) {
+  const std::string& type = Sg.Cell(pcOptType, row);
+  if (type != kCallType && type != kPutType) return -1;
+  return FindBoardRow(card, WithoutSpaces(Sg.Cell(pcStrike, row)), Sg.Cell(pcExpDate, row));
 }
 
 int FindBoardRow(const PortfolioHost& card, std::string_view strike, std::string_view expDate) {

@@ -46,6 +46,11 @@ std::string GetOptPrice(const PortfolioHost& card, std::string_view PosType,
                         std::string_view OptType, std::string_view OptStrike,
                         std::string_view OptExpDate, int OptQtty);
 
+// The board row that values the portfolio's option row: its strike (blanks ignored) and
+// expiration, for type "Call" or "Put"; -1 when the board has none, as for a type of
+// neither kind. Such a row is one `FillOptTable` leaves as it was.
+int PortfelBoardRow(const PortfolioHost& card, const StringGrid& Sg, int row);
+
 // First board row with that strike and expiration cell, compared as texts; -1 when none.
 int FindBoardRow(const PortfolioHost& card, std::string_view strike, std::string_view expDate);
 

@@ -95,10 +95,11 @@ std::string ReadTextFile(const std::string& path) {
   return ReadDecodedTextFile(path).text;
 }
 
-std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
+std::string KeepCopyAside(const std::string& path, DateTime stamp, std::string_view tag) {
   namespace fs = std::filesystem;
   const fs::path file(path);
-  const std::string prefix = file.filename().string() + ".damaged-";
+  const std::string mark = "." + std::string(tag) + "-";
+  const std::string prefix = file.filename().string() + mark;
   std::error_code error;
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   for (const auto& entry : fs::directory_iterator(folder, error))
@@ -109,13 +110,17 @@ std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
     return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
            static_cast<char>('0' + value % 10);
   };
-  std::string copy = path + ".damaged-" + FormatDateKey(DateOf(stamp)) + "-" + two(time.hour) +
+  std::string copy = path + mark + FormatDateKey(DateOf(stamp)) + "-" + two(time.hour) +
                      two(time.minute) + two(time.second);
-  // Two damaged reads in one second keep both copies.
+  // Two copies in one second keep both.
   const std::string base = copy;
   for (int n = 2; fs::exists(copy, error); ++n) copy = base + "-" + std::to_string(n);
   WriteFileAtomically(copy, ReadAll(path));
   return copy;
+}
+
+std::string KeepDamagedCopy(const std::string& path, DateTime stamp) {
+  return KeepCopyAside(path, stamp, "damaged");
 }
 
 std::string DamagedCopyText(const std::string& path, std::size_t doubtfulBytes,

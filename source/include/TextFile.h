@@ -15,6 +15,10 @@ DecodedText ReadDecodedTextFile(const std::string& path);
 // The text alone, for files that are only read (archives), never written back.
 std::string ReadTextFile(const std::string& path);
 
+// The file copied, byte for byte, to "<path>.<tag>-yyyymmdd-hhmmss" beside it; returns the
+// copy's path. A copy of that tag that holds the same bytes serves again, so repeated
+// copies of an unchanged file do not pile up. Throws FileError when no copy could be made.
+std::string KeepCopyAside(const std::string& path, DateTime stamp, std::string_view tag);
 // A file read with loss is copied, byte for byte, to "<path>.damaged-yyyymmdd-hhmmss"
 // beside it before anything can rewrite it; returns the copy's path. A copy made at an
 // earlier start that holds the same bytes serves again, so restarts on the same damage do

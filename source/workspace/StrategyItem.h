@@ -259,6 +259,16 @@ class TStrategyItem : public PortfolioHost,
   // An order of the shown strategy works on the contract: the position is not edited then.
   bool HasWorkingOrder(const std::string& code) const;
 
+  // "Сжать портфель" (zero false) and "Обнулить портфель" (zero true) on the shown strategy
+  // (StrategyItemPack.cpp): the new portfolio is built aside, the trader is asked (zeroing
+  // names the result written off), the old file is kept as "<file>.before-pack-<stamp>",
+  // the new one saved and swapped in, then the card refreshes. Every refusal is shown to
+  // the trader and changes nothing. True when the portfolio was rewritten.
+  bool PackPortfelCommand(bool zero);
+  // Why the command would be refused before anything is computed ("" when it may run):
+  // strategy 0, a compression under way, a damaged portfolio, a working order on a row.
+  std::string PackRefusal(bool zero) const;
+
   // Replay throttling of the profiles: they are rebuilt every (period + 1)-th cycle.
   int SimulationUpdatePeriod = 0;
   bool IsPortfelPacking = false;
@@ -338,6 +348,8 @@ class TStrategyItem : public PortfolioHost,
   void ConnectTerminal();
   void SubscribeTransanctionTables(const std::string& prefix);
   void MarketOrder(bool buy);
+  bool PackActivePortfel(bool zero, TTrader& trader);
+  std::string SavePackedPortfel(const StringGrid& packed, const TTrader& trader);
   double MarketOrderPrice();
   void SaveOnClose();
   void SavePortfels();
