@@ -140,8 +140,6 @@ class TStrategyItem : public PortfolioHost,
   void SavePortfelCommand();
   void LoadPortfelCommand();
   void AggregateCommand();
-  // "Сжать портфель" / "Обнулить портфель" (StrategyItemPack.cpp).
-  void PackPortfelCommand(bool zero) { (void)zero; }
   TPortfelMenuState PortfelMenuState(int row) const;
   // Why the shown strategy's positions may not be rewritten now: an order of it is working
   // at the terminal, and its fill must find the row it was sent for. Empty when they may.

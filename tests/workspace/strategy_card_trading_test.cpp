@@ -246,6 +246,15 @@ TEST_F(CardTradingTest, TheOrderGridsMenuRemovesOnlyTheActiveOrderRightClicked) 
   owner.clock.Advance(200ms);
   EXPECT_NE(TransFile().find("ORDER_KEY=1001;"), std::string::npos) << TransFile();
   EXPECT_EQ(TransFile().find("ORDER_KEY=1005;"), std::string::npos);
+
+  // An order entered at the terminal by hand names no strategy: its removal goes all the same.
+  Orders({Order(1007, "RIM4", "Книга_руками")});
+  QApplication::processEvents();
+  ASSERT_EQ(rightClick(0), "1007");
+  ASSERT_TRUE(remove->isEnabled());
+  remove->trigger();
+  owner.clock.Advance(200ms);
+  EXPECT_NE(TransFile().find("ORDER_KEY=1007;"), std::string::npos) << TransFile();
 }
 
 }  // namespace
