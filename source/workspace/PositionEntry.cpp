@@ -22,6 +22,10 @@ struct EntryNumbers {
 
 std::optional<EntryNumbers> ReadNumbers(const TPositionEntryValues& v, std::string& refusal) {
   EntryNumbers n;
+  // Nothing typed yet ("" or a lone "-") is nothing to add, not a mistake.
+  if (CheckQuantityText(v.Qtty, kEntryQuantity) == EntryState::Intermediate &&
+      v.Qtty.find_first_not_of("-") == std::string::npos)
+    return n;
   const auto qtty = ReadQuantityText(v.Qtty, kEntryQuantity);
   if (!qtty) {
     refusal = "Количество \"" + v.Qtty + "\" должно быть целым числом лотов от -" +
@@ -48,15 +52,19 @@ std::optional<EntryNumbers> ReadNumbers(const TPositionEntryValues& v, std::stri
 // The option's code and theoretical price come from its board line; an option the board
 // does not list has neither, and a code made up from its strike may not exist.
 std::optional<std::pair<std::string, std::string>> BoardOption(const TPositionEntryValues& v,
-                                                              const TPositionEntryMarket& m) {
-  const std::string code = FindBoardOptionCode(*m.Card, m.Prefix, v.OptionType,
-                                               WithoutSpaces(v.Strike), v.ExpDate);
+                                                               const TPositionEntryMarket& m) {
+  const std::string code =
+      FindBoardOptionCode(*m.Card, m.Prefix, v.OptionType, WithoutSpaces(v.Strike), v.ExpDate);
   if (code.empty()) return std::nullopt;
   TContractInfo info;
   GetContractInfo(info, *m.Card, code);
-  const std::string teor =
-      info.IsVirtual ? info.TeorPriceString : GetBoardPrice(*m.Card, info).TeorPriceString;
-  return std::pair{code, teor};
+  if (info.IsVirtual) return std::pair{code, info.TeorPriceString};
+  // The price of the very line the code came from, whatever form the board gives its codes.
+  TContractInfo line;
+  line.OptType = v.OptionType;
+  line.OptStrike = WithoutSpaces(v.Strike);
+  line.ExpDate = v.ExpDate;
+  return std::pair{code, GetBoardPrice(*m.Card, line).TeorPriceString};
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ struct TPositionEntryValues {
 // What the entry takes from the card.
 struct TPositionEntryMarket {
   const ContractCatalogHost* Card = nullptr;
-  std::string Prefix;      // the settings' base code, "RI"
-  bool Mini = false;       // the strategy's hedger trades the mini futures
-  double BasePrice = 0;    // the underlying's price for that futures (mini or full)
+  std::string Prefix;    // the settings' base code, "RI"
+  bool Mini = false;     // the strategy's hedger trades the mini futures
+  double BasePrice = 0;  // the underlying's price for that futures (mini or full)
 };
 
 // The portfolio row an entry makes, or why it makes none.

@@ -28,7 +28,9 @@ QLineEdit* Field(const char* name, int width, const QString& tip) {
   return edit;
 }
 
-std::string Text(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
+std::string Text(const QLineEdit* edit) {
+  return edit->text().trimmed().toStdString();
+}
 
 void ShowText(QLineEdit& edit, const std::string& text) {
   // Rewriting the same text would move the trader's cursor.
@@ -81,8 +83,8 @@ TPositionEntryBar::TPositionEntryBar(TStrategyItem& card, Commands commands, QWi
   buttons_ = {Button("+", "btnAddPosition", "Добавить позицию"),
               Button("✎", "btnEditPosition", "Редактировать позицию"),
               Button("−", "btnDeletePosition", "Удалить позицию")};
-  for (QWidget* w : std::initializer_list<QWidget*>{type_, optType_, txtOptType_, strike_,
-                                                    txtStrike_, expDate_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{type_, optType_, txtOptType_, strike_, txtStrike_, expDate_})
     row->addWidget(w);
   row->addWidget(new QLabel("Кол-во"));
   row->addWidget(qtty_);

@@ -168,12 +168,15 @@ void TRobotControlsBar::MakerEdited() {
 
 void TRobotControlsBar::Read(const TCardView& view) {
   const QSignalBlocker blocks[] = {
-      QSignalBlocker(hedgerActive_),  QSignalBlocker(hedgerDelta_),    QSignalBlocker(hedgerDeviation_),
-      QSignalBlocker(hedgerStep_),    QSignalBlocker(hedgerSeries_),   QSignalBlocker(hedgerQtty_),
-      QSignalBlocker(hedgerAlgo_),    QSignalBlocker(hedgerMini_),     QSignalBlocker(makerActive_),
-      QSignalBlocker(makerDeviation_), QSignalBlocker(makerLimit_),    QSignalBlocker(makerTimeIn_),
-      QSignalBlocker(makerTimeOut_),  QSignalBlocker(makerAlgo_),      QSignalBlocker(zigZagActive_),
-      QSignalBlocker(zigZagVolaty_),  QSignalBlocker(zigZagTime_)};
+      QSignalBlocker(hedgerActive_),    QSignalBlocker(hedgerDelta_),
+      QSignalBlocker(hedgerDeviation_), QSignalBlocker(hedgerStep_),
+      QSignalBlocker(hedgerSeries_),    QSignalBlocker(hedgerQtty_),
+      QSignalBlocker(hedgerAlgo_),      QSignalBlocker(hedgerMini_),
+      QSignalBlocker(makerActive_),     QSignalBlocker(makerDeviation_),
+      QSignalBlocker(makerLimit_),      QSignalBlocker(makerTimeIn_),
+      QSignalBlocker(makerTimeOut_),    QSignalBlocker(makerAlgo_),
+      QSignalBlocker(zigZagActive_),    QSignalBlocker(zigZagVolaty_),
+      QSignalBlocker(zigZagTime_)};
   const DeltaHedgerControls& h = view.DeltaHedger;
   hedgerActive_->setChecked(h.active);
   hedgerDelta_->setValue(h.delta);

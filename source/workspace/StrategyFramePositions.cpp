@@ -26,7 +26,9 @@ void TStrategyFrame::ConnectPositionCommands() {
   });
 }
 
-void TStrategyFrame::DeletePosition() { card_.DeletePosition(SelectedPortfelRow()); }
+void TStrategyFrame::DeletePosition() {
+  card_.DeletePosition(SelectedPortfelRow());
+}
 
 // The editor opens window-modal on the selected row. It writes through the card, which
 // checks the strategy, the row and its orders again at "Ok".
@@ -62,7 +64,8 @@ void TStrategyFrame::ConnectPortfelMenu() {
     connect(action, &QAction::triggered, this, std::move(run));
     return action;
   };
-  QAction* aggregate = item("Включить в портфель", "mnuAggregate", [this] { card_.AggregateCommand(); });
+  QAction* aggregate =
+      item("Включить в портфель", "mnuAggregate", [this] { card_.AggregateCommand(); });
   aggregate->setCheckable(true);
   portfelMenu_->addSeparator();
   QAction* run = item("Запустить исполнение", "mnuRunPosition", [] {});
@@ -75,11 +78,15 @@ void TStrategyFrame::ConnectPortfelMenu() {
   portfelMenu_->addSeparator();
   item("Обновить все", "mnuRefreshAll", [this] { card_.RefreshAll(false); });
   portfelMenu_->addSeparator();
-  QAction* pack = item("Сжать портфель", "mnuPackPortfel", [this] { card_.PackPortfelCommand(false); });
-  QAction* zero = item("Обнулить портфель", "mnuZeroPortfel", [this] { card_.PackPortfelCommand(true); });
+  QAction* pack =
+      item("Сжать портфель", "mnuPackPortfel", [this] { card_.PackPortfelCommand(false); });
+  QAction* zero =
+      item("Обнулить портфель", "mnuZeroPortfel", [this] { card_.PackPortfelCommand(true); });
   portfelMenu_->addSeparator();
-  QAction* save = item("Сохранить в файл", "mnuSavePortfel", [this] { card_.SavePortfelCommand(); });
-  QAction* load = item("Загрузить из файла", "mnuLoadPortfel", [this] { card_.LoadPortfelCommand(); });
+  QAction* save =
+      item("Сохранить в файл", "mnuSavePortfel", [this] { card_.SavePortfelCommand(); });
+  QAction* load =
+      item("Загрузить из файла", "mnuLoadPortfel", [this] { card_.LoadPortfelCommand(); });
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view, &QWidget::customContextMenuRequested, this, [=, this](QPoint at) {
     const QModelIndex cell = view->indexAt(at);

@@ -90,8 +90,8 @@ void TStrategyItem::PositionTypeChange(int index) {
   const bool futures = index == 1;
   FView.Position.PositionType = futures ? std::string(kFuturesKind) : std::string(kOptionKind);
   const auto& dates = FView.ExpDates;
-  const auto first = futures ? std::find_if(dates.begin(), dates.end(), QuarterMonth)
-                             : dates.begin();
+  const auto first =
+      futures ? std::find_if(dates.begin(), dates.end(), QuarterMonth) : dates.begin();
   if (first != dates.end()) FView.Position.ExpDate = *first;
   NotifyView();
 }

@@ -38,8 +38,8 @@ void TStrategyItem::MarketMakerActiveClick(bool checked) {
   TTrader* t = GetActiveTrader();
   if (!ControlsLive() || !t || FActiveTrader <= 0) return;
   FView.Maker.FActive = t->MarketMakerParams.FActive = checked ? 1 : 0;
-  LogMsg(kAnalysis, "Market Maker стратегии " + t->FTraderName +
-                        (checked ? " включен" : " выключен"));
+  LogMsg(kAnalysis,
+         "Market Maker стратегии " + t->FTraderName + (checked ? " включен" : " выключен"));
   RefreshAll(true);
 }
 

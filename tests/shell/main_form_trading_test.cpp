@@ -75,8 +75,23 @@ class MainFormTradingTest : public testing::Test {
     TVariantTable board;
     board.RowCount = 1;
     board.ColCount = 18;
-    board.Cells = {100.0, 120.0, 110.0, 110.0, 10.0, 1.0, 100000.0, 90.0, 100.0, 95.0, 95.0, 10.0,
-                   1.0, std::string("15.06.2034"), 20.0, 31.0, std::string("RI100000BF4"),
+    board.Cells = {100.0,
+                   120.0,
+                   110.0,
+                   110.0,
+                   10.0,
+                   1.0,
+                   100000.0,
+                   90.0,
+                   100.0,
+                   95.0,
+                   95.0,
+                   10.0,
+                   1.0,
+                   std::string("15.06.2034"),
+                   20.0,
+                   31.0,
+                   std::string("RI100000BF4"),
                    std::string("RI100000BR4")};
     form->TableMgr()->Deliver("[RTS]Desc_1", {0, 1, 17, 1}, board);
     return card;

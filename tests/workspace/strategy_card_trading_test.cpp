@@ -206,7 +206,8 @@ TEST_F(CardTradingTest, AMarketOrderTakesACloseWithDecimalsAsItIs) {
   EXPECT_TRUE(owner.prompt.shown.empty()) << owner.prompt.shown.front();
   owner.clock.Advance(1s);
   // On the RI tick of 1 point.
-  EXPECT_NE(TransFile().find("OPERATION=B; PRICE=98651; QUANTITY=1;"), std::string::npos) << TransFile();
+  EXPECT_NE(TransFile().find("OPERATION=B; PRICE=98651; QUANTITY=1;"), std::string::npos)
+      << TransFile();
   const StringGrid& grid = card->GridPortfel();
   EXPECT_EQ(grid.Cell(5, grid.RowCount() - 1), "RIM4");
   EXPECT_EQ(grid.Cell(7, grid.RowCount() - 1), "98 650,50");
