@@ -170,7 +170,9 @@ TEST_F(CardLayoutTest, AnOrderGridOpenedEmptyIsWidenedForItsFirstOrders) {
     orders.SetCell(0, 1, "RIZ6");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Header("sgOrderList")->sectionSize(priceCol) >= needed; }));
-    if (stored) EXPECT_EQ(Header("sgOrderList")->sectionSize(commentCol), comment);
+    if (stored) {
+      EXPECT_EQ(Header("sgOrderList")->sectionSize(commentCol), comment);
+    }
     const int fitted = Header("sgOrderList")->sectionSize(priceCol);
     orders.SetCell(priceCol, 1, price.toStdString() + "000000");
     QApplication::processEvents();
