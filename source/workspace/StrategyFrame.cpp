@@ -69,6 +69,8 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
   ConnectControls();
   ConnectPositionCommands();
   ConnectOrderList();
+  ConnectOptionDescMenu();
+  ConnectChartsMenu();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();
