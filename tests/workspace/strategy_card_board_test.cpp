@@ -135,6 +135,23 @@ TEST_F(CardBoardTest, TheLiveBoardFileBringsTheCardBackToNow) {
   EXPECT_FALSE(card->ArchivedBoardShown());
 }
 
+// Close writes the live board over its file, so one read with a loss is kept aside first.
+TEST_F(CardBoardTest, ALiveBoardFileReadWithALossIsKeptAside) {
+  OpenWithoutIntake();
+  SaveBoard({ArchiveLine("120000", "19,0", "31")}, File("DescArray_1.txt"));
+  std::string bytes = TempFolder::Read(File("DescArray_1.txt"));
+  // A UTF-8 file (its title in Russian) with one byte that is not UTF-8.
+  bytes.replace(bytes.find("T6"), 2, "Страйк");
+  bytes.replace(bytes.find("RI120000BF4"), 11, "RI120000BF\xFF");
+  folder.Write("settings/data/DescArray_1.txt", bytes);
+
+  ASSERT_TRUE(Load(File("DescArray_1.txt"))) << LastShown();
+  const std::string copy = File("DescArray_1.txt") + ".damaged-20340515-124430";
+  EXPECT_EQ(TempFolder::Read(copy), bytes);
+  EXPECT_TRUE(LogHas(copy));
+  EXPECT_EQ(card->GridOptionDesk().Cell(StrikeCol, 1), "120000");
+}
+
 // Old lines under live ones would be priced, traded on and archived as today's board.
 TEST_F(CardBoardTest, LoadingIsRefusedWhileDataOrARobotRunsOrInAReplay) {
   const std::string intake =
