@@ -122,8 +122,8 @@ class CardTest : public testing::Test {
                      "LoadFromFile=" +
                      (s.loadFromFile ? "TRUE" : "FALSE") +
                      "\r\nWhatIfDay=3\r\nHvVolatyOffset=0\r\n"
-                     "BaseValue=100000\r\nArchiveDir=" +
-                     s.archiveDir + "\r\n");
+                     "BaseValue=100000\r\n" +
+                     (s.archiveDir.empty() ? "" : "ArchiveDir=" + s.archiveDir + "\r\n"));
     if (!s.list.empty()) folder.Write("settings/data/PortfelList.txt", s.list);
   }
 
