@@ -34,14 +34,6 @@ std::optional<T> Try(Parse parse, const std::string& text) {
   }
 }
 
-Date SnapshotDate(const std::string& fileName) {
-  const std::string name = std::filesystem::path(fileName).filename().string();
-  const auto date = Try<Date>(StringToDate, name.substr(0, 10));
-  if (!date || name.size() < 10)
-    throw FileError("Имя файла доски опционов \"" + name + "\" не начинается с даты");
-  return *date;
-}
-
 // Older files without counts in front are not boards this loader knows.
 bool StartsWithCount(const std::string& text) {
   const std::string_view first(text.data(), std::min(text.find_first_of("\r\n"), text.size()));
@@ -135,9 +127,17 @@ std::vector<double> CopyLines(const StringGrid& file, Date snapshot, bool counte
 
 }  // namespace
 
+Date OptionBoardSnapshotDate(const std::string& FileName) {
+  const std::string name = std::filesystem::path(FileName).filename().string();
+  const auto date = Try<Date>(StringToDate, name.substr(0, 10));
+  if (!date || name.size() < 10)
+    throw FileError("Имя файла доски опционов \"" + name + "\" не начинается с даты");
+  return *date;
+}
+
 TOptionDescParam LoadOptionBoardSnapshot(StringGrid& BoardGrid, const std::string& FileName,
                                          const BoardSnapshotRequest& request) {
-  const Date snapshot = SnapshotDate(FileName);
+  const Date snapshot = OptionBoardSnapshotDate(FileName);
   const std::string text = ReadTextFile(FileName);
   const bool counted = StartsWithCount(text);
   StringGrid file(1, 1, 0, 0);

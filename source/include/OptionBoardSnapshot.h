@@ -46,4 +46,8 @@ struct BoardSnapshotRequest {
 TOptionDescParam LoadOptionBoardSnapshot(StringGrid& BoardGrid, const std::string& FileName,
                                          const BoardSnapshotRequest& request);
 
+// The day of an archived board, from the first ten characters of its file name
+// (dd.mm.yyyy). Throws FileError when the name does not start with a date.
+Date OptionBoardSnapshotDate(const std::string& FileName);
+
 }  // namespace varnelle

@@ -5,13 +5,14 @@
 
 namespace varnelle {
 
-// What a file dialog shows: "Text files (*.txt)|*.txt" style filters, a start folder and
-// a proposed name.
+// What a file dialog shows: "Text files (*.txt)|*.txt" style filters, the one chosen at
+// first (counted from 0), a start folder and a proposed name.
 struct FilePick {
   std::string caption;
   std::string filter;
   std::string folder;
   std::string fileName;
+  int filterIndex = 0;
 };
 
 // Questions to the trader. The window answers with message boxes and file dialogs, the

@@ -45,6 +45,12 @@ std::string DialogFilter(const std::string& filter) {
   return result;
 }
 
+std::string DialogFilterAt(const std::string& filter, int index) {
+  const std::vector<std::string> filters = ParseString(";;", DialogFilter(filter));
+  if (index < 0 || index >= static_cast<int>(filters.size())) return {};
+  return filters[index];
+}
+
 bool WidgetPrompt::AskYesNo(const std::string& question) {
   return QMessageBox::question(parent_, QApplication::applicationName(), Q(question),
                                QMessageBox::Yes | QMessageBox::No,
@@ -56,13 +62,15 @@ void WidgetPrompt::ShowMessage(const std::string& text) {
 }
 
 std::optional<std::string> WidgetPrompt::PickOpenFile(const FilePick& pick) {
+  QString chosenFilter = Q(DialogFilterAt(pick.filter, pick.filterIndex));
   return Chosen(QFileDialog::getOpenFileName(parent_, Q(pick.caption), StartPath(pick),
-                                             Q(DialogFilter(pick.filter))));
+                                             Q(DialogFilter(pick.filter)), &chosenFilter));
 }
 
 std::optional<std::string> WidgetPrompt::PickSaveFile(const FilePick& pick) {
+  QString chosenFilter = Q(DialogFilterAt(pick.filter, pick.filterIndex));
   return Chosen(QFileDialog::getSaveFileName(parent_, Q(pick.caption), StartPath(pick),
-                                             Q(DialogFilter(pick.filter))));
+                                             Q(DialogFilter(pick.filter)), &chosenFilter));
 }
 
 std::optional<std::string> WidgetPrompt::PickFolder(const FilePick& pick) {

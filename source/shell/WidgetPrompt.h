@@ -25,5 +25,7 @@ class WidgetPrompt : public Prompt {
 // "Text files (*.txt)|*.txt|Archives|*.dat;*.bak" -> "Text files (*.txt);;Archives (*.dat
 // *.bak)": the program's filters give their patterns after a bar, the dialogs in brackets.
 std::string DialogFilter(const std::string& filter);
+// The dialog filter at `index` (from 0) of those, or "" when there is none there.
+std::string DialogFilterAt(const std::string& filter, int index);
 
 }  // namespace varnelle

@@ -72,6 +72,8 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
   ConnectPositionCommands();
   ConnectPortfelMenu();
   ConnectOrderList();
+  ConnectOptionDescMenu();
+  ConnectChartsMenu();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();

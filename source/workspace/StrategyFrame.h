@@ -78,6 +78,9 @@ class TStrategyFrame : public QWidget {
   void ConnectPortfelMenu();
   void ConnectOrderList();
   void ReadOrderSelection();
+  // The board grid's and the charts page's menus (StrategyFrameBoard.cpp).
+  void ConnectOptionDescMenu();
+  void ConnectChartsMenu();
 
   TStrategyItem& card_;
   ColorSource colorSource_;
@@ -102,6 +105,8 @@ class TStrategyFrame : public QWidget {
   QLineSeries* baseActive_ = nullptr;
   QTableView* sgOrderList_ = nullptr;
   QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
+  QMenu* boardMenu_ = nullptr;  // load, save and remove lines of the option board
+  QMenu* chartsMenu_ = nullptr;
 };
 
 }  // namespace varnelle

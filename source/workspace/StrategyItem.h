@@ -49,6 +49,12 @@ class TBaseActiveSeries : public CandleChartSink {
   std::vector<TBaseActivePoint> Points;
 };
 
+// A line of the option board as the trader chose it: its strike and expiration texts.
+struct TBoardLineKey {
+  std::string Strike;
+  std::string Expiration;
+};
+
 // What the card's window shows and the trader sets there; the window binds to it.
 struct TCardView {
   int MainPage = 0;        // pc: 0 analysis, 1 charts, 2 option board, 3 client positions
@@ -233,6 +239,28 @@ class TStrategyItem : public PortfolioHost,
   // A board loaded from the archive replaces the live one: "DescArray_1.txt" is then kept
   // as it was at close.
   void SetActiveOptDescFile(const std::string& name) { FActiveOptDescFile = name; }
+  bool ArchivedBoardShown() const { return FActiveOptDescFile != kLiveBoardFile; }
+
+  // The board page's menu (StrategyItemBoard.cpp). Each command tells the trader why it
+  // refuses; none acts during a replay. "Загрузить из файла": an archived board
+  // "dd.mm.yyyy …" (or the live "DescArray_1.txt") into the board, refused while the
+  // terminal's data or a robot runs, the board kept as it was when the file does not load.
+  bool LoadOptionDescFile();
+  // "Сохранить в файл": the board as a grid text file where the trader chooses.
+  bool SaveOptionDescFile();
+  // "Удалить строку" on the line the menu opened on, wherever a refresh has moved it.
+  TBoardLineKey OptionDescLineAt(int row) const;
+  bool RemoveOptionDescLine(const TBoardLineKey& line);
+  // "Удалить все".
+  bool RemoveAllOptionDesc();
+  // Empties the board; an archived board goes with its moment, the card is live again.
+  void ClearOptionDesc();
+  // A strategy's delta hedger or market maker is switched on.
+  bool RobotsRunning() const;
+  // "Загрузить данные" of the charts page: the underlying's chart drawn anew from the
+  // candles, while the candle intake runs.
+  bool ChartDataReloadable() const { return CandleDdeFeed != nullptr; }
+  void ReloadChartData();
   DateTime DtCandlesDde() const { return FDtCandlesDde; }
   DateTime DtOptDescDde() const { return FDtOptDescDde; }
   std::string StrategyFolder() const;

@@ -33,6 +33,9 @@ void TStrategyItem::StartDde() {
   if (starting) {
     LogMsg(kDataLoader, "Прием данных от терминала запущен: книга " + workBook);
     FDdeStartedAt = GetClock().Now();
+    // The terminal's lines replace the board: an archived one must not mix with them, nor
+    // keep the card at its day while they come.
+    if (ArchivedBoardShown()) ClearOptionDesc();
   }
   FDdeStarted = true;
   const std::string prefix = "[" + workBook + "]";

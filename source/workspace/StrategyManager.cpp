@@ -246,7 +246,7 @@ void TStrategyManager::RenameStrategy(int index, const std::string& name) {
 void TStrategyManager::RemoveStrategy(int index) {
   const TTrader& trader = GetTrader(index);
   if (index == 0) throw StrategyListError("Портфель стратегий удалить нельзя");
-  if (trader.DeltaHedgerParams.FActive == 1 || trader.MarketMakerParams.FActive == 1)
+  if (trader.RobotsOn())
     throw StrategyListError("Стратегия " + trader.FTraderName +
                             " торгует: сначала выключите DeltaHedger и Market Maker");
   const auto at = FTraderMap.begin() + index;

@@ -50,6 +50,8 @@ class TTrader {
   // Copies the card's delta-hedger controls into DeltaHedgerParams and holds the lot within
   // the deviation band; a control the limits change is set to the new value.
   void UpdateDeltaHedgerParams(StrategyListHost& card);
+  // Its delta hedger or market maker is switched on: it may send orders at any refresh.
+  bool RobotsOn() const { return DeltaHedgerParams.FActive == 1 || MarketMakerParams.FActive == 1; }
 
   std::string FModuleId = "ManualTradingStrategy";
   std::string FTraderId;

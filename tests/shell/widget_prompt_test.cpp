@@ -55,5 +55,15 @@ TEST(DialogFilter, TurnsBarSeparatedFiltersIntoDialogFilters) {
   for (const auto& c : cases) EXPECT_EQ(DialogFilter(c.program), c.dialog) << c.program;
 }
 
+// The filter a dialog opens with: the board is saved as text unless the trader picks ".dtp".
+TEST(DialogFilter, TheChosenFilterIsTheDialogFilterAtItsIndex) {
+  const std::string filter = "Option desc files (*.dtp)|*.dtp|Text files (*.txt)|*.txt";
+  const struct {
+    int index;
+    const char* dialog;
+  } cases[] = {{0, "Option desc files (*.dtp)"}, {1, "Text files (*.txt)"}, {2, ""}, {-1, ""}};
+  for (const auto& c : cases) EXPECT_EQ(DialogFilterAt(filter, c.index), c.dialog) << c.index;
+}
+
 }  // namespace
 }  // namespace varnelle

@@ -16,6 +16,7 @@ class ScriptedPrompt : public Prompt {
   std::deque<std::optional<std::string>> files;
   std::deque<std::optional<std::string>> folders;
   std::vector<FilePick> folderPicks;
+  std::vector<FilePick> filePicks;  // open and save dialogs, in the order they were shown
   std::vector<std::string> asked;
   std::vector<std::string> shown;
 
@@ -34,6 +35,7 @@ class ScriptedPrompt : public Prompt {
  private:
   std::optional<std::string> File(const FilePick& pick) {
     asked.push_back(pick.caption);
+    filePicks.push_back(pick);
     return Next(files, std::optional<std::string>());
   }
   template <typename T>

@@ -102,6 +102,7 @@ struct CardFiles {
   std::string list =
       "Общий|0,3|0,3|0|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n"
       "Дельта|0,3|0,3|1|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n";
+  std::string archiveDir;  // "Директория с архивами"
 };
 
 class CardTest : public testing::Test {
@@ -121,7 +122,8 @@ class CardTest : public testing::Test {
                      "LoadFromFile=" +
                      (s.loadFromFile ? "TRUE" : "FALSE") +
                      "\r\nWhatIfDay=3\r\nHvVolatyOffset=0\r\n"
-                     "BaseValue=100000\r\n");
+                     "BaseValue=100000\r\n" +
+                     (s.archiveDir.empty() ? "" : "ArchiveDir=" + s.archiveDir + "\r\n"));
     if (!s.list.empty()) folder.Write("settings/data/PortfelList.txt", s.list);
   }
 
