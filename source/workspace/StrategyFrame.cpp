@@ -69,6 +69,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
   ConnectControls();
   ConnectPositionCommands();
   ConnectOrderList();
+  ConnectClientPositions();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();

@@ -73,6 +73,9 @@ class TStrategyFrame : public QWidget {
   static constexpr int kEditPositionButton = 1;
   void ConnectOrderList();
   void ReadOrderSelection();
+  // The client position page's menu and the balance page's widths
+  // (StrategyFrameBalance.cpp).
+  void ConnectClientPositions();
 
   TStrategyItem& card_;
   ColorSource colorSource_;
@@ -95,6 +98,7 @@ class TStrategyFrame : public QWidget {
   QLineSeries* baseActive_ = nullptr;
   QTableView* sgOrderList_ = nullptr;
   QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
+  QMenu* statusMenu_ = nullptr;  // "Обновить", "Удалить", "Удалить все" on client positions
 };
 
 }  // namespace varnelle
