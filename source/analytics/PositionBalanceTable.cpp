@@ -1,6 +1,7 @@
 #include "PositionBalanceTable.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Errors.h"
@@ -13,7 +14,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-enum class Merge { Copy, Sum, SumGrouped, CurrentPrice };
+enum class Merge { Copy, Sum, SumGrouped, CurrentPrice, Remainder };
 
 // How a portfolio column (1-17) enters its contract's row.
 Merge MergeOf(int col) {
@@ -21,8 +22,9 @@ Merge MergeOf(int col) {
     case pcQtty:
     case pcTheta:
     case pcQttyFact:
-    case pcBalance:
       return Merge::Sum;
+    case pcBalance:
+      return Merge::Remainder;
     case pcDelta:
     case pcGamma:
     case pcVega:
@@ -64,6 +66,9 @@ class Merger {
         case Merge::SumGrouped:
           cell = FormatGrouped(Sum(cell, c, r), 2);
           break;
+        case Merge::Remainder:
+          cell = FormatGeneral(Number(cell) + Remainder(r));
+          break;
       }
     }
   }
@@ -73,6 +78,12 @@ class Merger {
  private:
   double Sum(const std::string& held, int c, int r) {
     return Number(held) + Number(src_.Cell(c, r));
+  }
+  // What is still to execute, by the rule the portfolio's colours and the robots follow;
+  // the portfolio's balance cell only shows it and may not be recomputed yet.
+  double Remainder(int r) {
+    if (const std::optional<int> rest = PositionRemainder(src_, r)) return *rest;
+    return Number(src_.Cell(pcBalance, r));
   }
   double Number(const std::string& text) {
     try {

@@ -13,7 +13,9 @@ inline constexpr int kBalanceRestCol = 16;  // planned minus executed, summed
 
 // The card's portfolio aggregated by contract: planned quantity, greeks, executed quantity
 // and balance summed over the contract's rows, the current price in place of the opening
-// one. Shows the trader which contracts are not yet fully executed.
+// one. Shows the trader which contracts are not yet fully executed: the balance is what is
+// still to execute (planned minus executed, the portfolio's balance cell only when the
+// quantities do not read), as the portfolio's colours count it.
 class TPositionBalanceTable {
  public:
   TPositionBalanceTable(const StringGrid& portfel, StringGrid& table)

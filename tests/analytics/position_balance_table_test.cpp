@@ -80,6 +80,13 @@ TEST_F(PositionBalanceTableTest, APlanOf3AndMinus1IsOneRowOf2) {
   EXPECT_EQ(Column(16), (Cells{"0"}));
 }
 
+TEST_F(PositionBalanceTableTest, TheBalanceIsWhatIsStillToExecuteEvenBeforeItsCellIsRewritten) {
+  Fill({{"Фьючерс", "-", "-", "RIM4", "5", "1", "2", "0", "0", "0", "0", "3", "0"},
+        {"Фьючерс", "-", "-", "RIM4", "1", "1", "2", "0", "0", "0", "0", "x", "7"}});
+  balance.Refresh();
+  EXPECT_EQ(Column(16), (Cells{"9"}));  // 5 - 3, and the unreadable row's own cell
+}
+
 TEST_F(PositionBalanceTableTest, AnEmptyPortfolioLeavesTitlesAndOneEmptyRow) {
   Fill({});
   table.SetRowCount(5);
