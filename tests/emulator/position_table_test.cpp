@@ -38,9 +38,10 @@ class PositionTableTest : public testing::Test {
   // The position blocks among the changes, each as its item and its decoded line.
   std::vector<std::pair<std::string, TVariantTable>> PositionBlocks() {
     std::vector<std::pair<std::string, TVariantTable>> found;
-    for (const Block& b : tables->TradingChanges(exchange.TakeChangedOrders(),
-                                                 exchange.TakeChangedTrades()))
-      if (b.topic == "[Книга1]FortsPosition") found.emplace_back(b.item, DecodeXlTable(b.data).table);
+    for (const Block& b :
+         tables->TradingChanges(exchange.TakeChangedOrders(), exchange.TakeChangedTrades()))
+      if (b.topic == "[Книга1]FortsPosition")
+        found.emplace_back(b.item, DecodeXlTable(b.data).table);
     return found;
   }
 
@@ -57,12 +58,12 @@ TEST_F(PositionTableTest, TheDemoListsTheStrategiesContractsAndAnotherMarketsFut
   EXPECT_TRUE(lines[4].code.starts_with("Si"));
   // Futures: entered -2 since yesterday, nothing traded today.
   EXPECT_EQ(lines[2].numbers, (std::vector<double>{0, 2, -2, 0, 2, -2, 0, 0, -2, 0,
-                                                    RoundToTick(model.Price(), 10), 0}));
+                                                   RoundToTick(model.Price(), 10), 0}));
 }
 
 TEST_F(PositionTableTest, TradesMoveTheCurrentPositionAndActiveOrdersShowTheirRest) {
   const double price = RoundToTick(model.Price(), 10);
-  exchange.Apply(Order(model.Futures(), "B", price + 10, 3), kNow);  // fills at the ask
+  exchange.Apply(Order(model.Futures(), "B", price + 10, 3), kNow);   // fills at the ask
   exchange.Apply(Order(model.Futures(), "S", price + 500, 2), kNow);  // waits above the bid
   const auto blocks = PositionBlocks();
   ASSERT_EQ(blocks.size(), 1u);
