@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -136,6 +137,20 @@ TEST_F(CardPositionsTest, TheBalancePageAggregatesTheShownStrategyAndFollowsItsR
   EXPECT_EQ(balance.Cell(16, 3), "-2");
 }
 
+// Warnings of the model tester fail the running test.
+class ModelTesterFailures {
+ public:
+  ModelTesterFailures() { previous_ = qInstallMessageHandler(&Handle); }
+  ~ModelTesterFailures() { qInstallMessageHandler(previous_); }
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg && QByteArray(context.category) == "qt.modeltest")
+      ADD_FAILURE() << text.toStdString();
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
 // The card's window: the red rules of both pages and the client position menu.
 class CardPositionsFrameTest : public CardPositionsTest {
  protected:
@@ -147,8 +162,13 @@ class CardPositionsFrameTest : public CardPositionsTest {
     frame->resize(1400, 900);
     frame->show();
     QApplication::processEvents();
+    for (const char* name : {"sgStatusTable", "sgPositionBalance"})
+      testers.push_back(std::make_unique<QAbstractItemModelTester>(
+          frame->findChild<QTableView*>(name)->model(),
+          QAbstractItemModelTester::FailureReportingMode::Warning));
   }
   void TearDown() override {
+    testers.clear();
     frame.reset();
     card->Close();
   }
@@ -172,7 +192,9 @@ class CardPositionsFrameTest : public CardPositionsTest {
     for (QMenu* menu : view->findChildren<QMenu*>()) menu->hide();
   }
 
+  ModelTesterFailures failures;
   std::unique_ptr<TStrategyFrame> frame;
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
 TEST_F(CardPositionsFrameTest, ALineTheStrategiesDoNotHoldIsRedAndTheMenuDeletesLines) {
