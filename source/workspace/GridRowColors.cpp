@@ -1,8 +1,25 @@
 #include "GridRowColors.h"
 
+#include <optional>
+
+#include "NumberFormat.h"
 #include "PortfolioCells.h"
+#include "PositionBalance.h"
+#include "StringUtils.h"
 
 namespace varnelle {
+
+namespace {
+
+std::optional<int> WholeNumber(const std::string& text) {
+  try {
+    return StringToInt(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 TRowMark PortfelRowMark(const std::string& plan, const std::string& executed) {
   const std::optional<int> remainder = PositionRemainder(plan, executed);
@@ -17,6 +34,31 @@ TRowMark OrderRowMark(const std::string& state) {
 
 TRowMark StatusRowMark(const std::string& position, const std::string& executed) {
   return position != executed ? TRowMark::rmAttention : TRowMark::rmPlain;
+}
+
+TRowMark StatusRowMarkAt(const StringGrid& positions, int row) {
+  const std::string& code = positions.Cell(0, row);
+  const auto plain = [&] {
+    return StatusRowMark(positions.Cell(kPositionCurrentOstCol, row),
+                         positions.Cell(kPositionExecutedCol, row));
+  };
+  if (code.empty()) return plain();
+  int first = 0;
+  int lines = 0;
+  std::optional<int> net = 0;
+  for (int r = positions.FixedRows(); r < positions.RowCount(); ++r) {
+    if (positions.Cell(0, r) != code) continue;
+    if (lines++ == 0) first = r;
+    const std::optional<int> held = WholeNumber(positions.Cell(kPositionCurrentOstCol, r));
+    net = net && held ? std::optional<int>(*net + *held) : std::nullopt;
+  }
+  if (lines < 2) return plain();
+  if (!net) return TRowMark::rmAttention;
+  return StatusRowMark(FormatInt(*net), positions.Cell(kPositionExecutedCol, first));
+}
+
+TRowMark BalanceRowMark(const std::string& balance) {
+  return balance.empty() || balance == "0" ? TRowMark::rmPlain : TRowMark::rmAttention;
 }
 
 TRowColors RowColors(TRowMark mark, bool selected, const TCardColors& colors) {

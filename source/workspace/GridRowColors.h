@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CardColors.h"
+#include "StringGrid.h"
 
 namespace varnelle {
 
@@ -25,6 +26,12 @@ TRowMark OrderRowMark(const std::string& state);
 // Client positions: the terminal's net position (column 7) against the quantity the card's
 // strategies executed (column 14).
 TRowMark StatusRowMark(const std::string& position, const std::string& executed);
+// Row `row` of the client position grid. A contract held on several accounts has several
+// lines and the strategies' quantity on its first: each of its lines compares the net
+// position summed over them with that quantity.
+TRowMark StatusRowMarkAt(const StringGrid& positions, int row);
+// Balance by contract: the balance (column 16) is not "0", something is still to execute.
+TRowMark BalanceRowMark(const std::string& balance);
 
 // The colours a row's cells take; none: the view's own.
 struct TRowColors {

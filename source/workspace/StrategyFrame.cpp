@@ -74,6 +74,7 @@ TStrategyFrame::TStrategyFrame(TStrategyItem& card, QWidget* parent, ColorSource
   ConnectOrderList();
   ConnectOptionDescMenu();
   ConnectChartsMenu();
+  ConnectClientPositions();
   BindColumnWidths();
   PaintGrids();
   ApplyColors();

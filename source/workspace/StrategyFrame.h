@@ -81,6 +81,9 @@ class TStrategyFrame : public QWidget {
   // The board grid's and the charts page's menus (StrategyFrameBoard.cpp).
   void ConnectOptionDescMenu();
   void ConnectChartsMenu();
+  // The client position page's menu and the balance page's widths
+  // (StrategyFrameBalance.cpp).
+  void ConnectClientPositions();
 
   TStrategyItem& card_;
   ColorSource colorSource_;
@@ -107,6 +110,7 @@ class TStrategyFrame : public QWidget {
   QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
   QMenu* boardMenu_ = nullptr;  // load, save and remove lines of the option board
   QMenu* chartsMenu_ = nullptr;
+  QMenu* statusMenu_ = nullptr;  // "Обновить", "Удалить", "Удалить все" on client positions
 };
 
 }  // namespace varnelle

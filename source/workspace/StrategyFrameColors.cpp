@@ -9,8 +9,8 @@
 
 namespace varnelle {
 
-// Rows of the portfolio, order and client position grids are coloured by what they tell
-// the trader; the other grids keep the view's colours.
+// Rows of the portfolio, order, client position and balance grids are coloured by what
+// they tell the trader; the other grids keep the view's colours.
 void TStrategyFrame::PaintGrids() {
   const auto paint = [this](const char* name, TGridRowColors::RowRule rule) {
     if (auto* view = findChild<QTableView*>(name))
@@ -20,8 +20,12 @@ void TStrategyFrame::PaintGrids() {
     return PortfelRowMark(RowCell(cell, pcQtty), RowCell(cell, pcQttyFact));
   });
   paint("sgOrderList", [](const QModelIndex& cell) { return OrderRowMark(RowCell(cell, 13)); });
-  paint("sgStatusTable",
-        [](const QModelIndex& cell) { return StatusRowMark(RowCell(cell, 7), RowCell(cell, 14)); });
+  StringGrid& positions = card_.GridStatusTable();
+  paint("sgStatusTable", [&positions](const QModelIndex& cell) {
+    return StatusRowMarkAt(positions, cell.row() + positions.FixedRows());
+  });
+  paint("sgPositionBalance",
+        [](const QModelIndex& cell) { return BalanceRowMark(RowCell(cell, kBalanceRestCol)); });
 }
 
 void TStrategyFrame::ApplyColors() {

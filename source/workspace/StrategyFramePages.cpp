@@ -152,8 +152,7 @@ QWidget* TStrategyFrame::MakePortfelPages() {
   pc2_ = new QTabWidget;
   pc2_->setObjectName("pc2");
   pc2_->addTab(MakeGridView(card_.GridPortfel(), "sgPortfel"), "Портфель");
-  // The client position balance view joins here.
-  pc2_->addTab(new QWidget, "Баланс");
+  pc2_->addTab(MakeGridView(card_.GridPositionBalance(), "sgPositionBalance"), "Баланс");
   QWidget* orders = MakeGridView(card_.GridOrderList(), "sgOrderList");
   sgOrderList_ = static_cast<QTableView*>(orders);
   pc2_->addTab(orders, "Заявки");

@@ -178,6 +178,7 @@ void TStrategyItem::Activate() {
   FUnitActivated = true;
   UpdateStatusBar("", 1);
   UpdateStatusBar("", 2);
+  if (FView.MainPage == kClientPositionPage) UpdatePostionTable();
   UpdateStatusLine();
   owner_.SetSelectedStrategyId(FActiveTrader);
 }

@@ -18,6 +18,8 @@
 #include "OptionBoardHost.h"
 #include "OptionDescDdeFeed.h"
 #include "PortfolioHost.h"
+#include "PositionBalance.h"
+#include "PositionBalanceTable.h"
 #include "PositionEditorRules.h"
 #include "PositionEntry.h"
 #include "ProfileReadout.h"
@@ -99,7 +101,8 @@ class TStrategyItem : public PortfolioHost,
                       public OptionBoardHost,
                       public CandleFeedHost,
                       public StrategyListHost,
-                      public TransanctionHost {
+                      public TransanctionHost,
+                      public PositionBalanceHost {
  public:
   static constexpr const char* kDataLoader = "Загрузчик данных";
   static constexpr const char* kAnalysis = "Анализ позиций";
@@ -110,6 +113,8 @@ class TStrategyItem : public PortfolioHost,
       "Синхронизация получаемых данных от терминала восстановлена";
   static constexpr const char* kLiveBoardFile = "DescArray_1.txt";
   static constexpr const char* kPositionFile = "FortsPosition.txt";
+  static constexpr int kClientPositionPage = 3;  // pc: the terminal's client positions
+  static constexpr int kBalancePage = 1;         // pc2: the portfolio's balance by contract
   static constexpr std::chrono::milliseconds kMainTimerInterval{15000};
   static constexpr std::chrono::milliseconds kStatusTimerInterval{3000};
 
@@ -173,7 +178,22 @@ class TStrategyItem : public PortfolioHost,
   bool CanTradeMarket() const;
   void BuyMarket() { MarketOrder(true); }
   void SellMarket() { MarketOrder(false); }
+  // The margin line: the client position table against the combined portfolio, its money
+  // into status panel 2 (StrategyItemPositions.cpp).
   void UpdatePostionTable();
+  // A contract entered on the card shows among the client positions before the terminal
+  // lists it; only once the table has arrived, and never during a replay.
+  void RegisterClientPosition(const std::string& code, const std::string& expDate);
+  // The balance page: the shown portfolio aggregated by contract.
+  void RefreshPositionBalanceView();
+  // The client position page's menu: "Обновить" (the margin line), "Удалить" (the line at
+  // grid row `row`, when it still shows `code`) and "Удалить все".
+  bool ClientPositionsRefreshable() const { return FGridStatusTable.ColCount() > 2; }
+  bool ClientPositionsDeletable() const { return FGridStatusTable.RowCount() > 1; }
+  void DeleteClientPosition(int row, const std::string& code);
+  void ClearClientPositions();
+  // PositionBalanceHost
+  void PositionTableChanged() override;
   void UpdateStatusBar(const std::string& Msg, int Index);
   // The stored column widths of the total position, order and client position grids onto
   // the grids (scaled to the screen with UseScaleFactor), and the grids' widths back into
@@ -232,6 +252,7 @@ class TStrategyItem : public PortfolioHost,
   CardState& GetCardState() { return FCardState; }
   const TOptionDescDdeFeed* OptionDescFeed() const { return OptionDescDdeFeed.get(); }
   const TCandleDdeFeed* CandleFeed() const { return CandleDdeFeed.get(); }
+  const TPositionBalance* PositionBalance() const { return FPositionBalance.get(); }
   bool IsApplicationLoaded() const { return FApplicationLoaded; }
   bool IsRefreshProcedurePerformed() const { return FRefreshProcedurePerformed; }
   bool IsDdeStarted() const { return FDdeStarted; }
@@ -263,11 +284,13 @@ class TStrategyItem : public PortfolioHost,
   void ReloadChartData();
   DateTime DtCandlesDde() const { return FDtCandlesDde; }
   DateTime DtOptDescDde() const { return FDtOptDescDde; }
+  DateTime DtPositionDde() const { return FDtPositionDde; }
   std::string StrategyFolder() const;
 
   StringGrid& GridOptionDeskMut() { return FGridOptionDesk; }
   StringGrid& GridCandleSeries() { return FGridCandleSeries; }
   StringGrid& GridStatusTable() { return FGridStatusTable; }
+  StringGrid& GridPositionBalance() { return FGridPositionBalance; }
   StringGrid& GridOrderList() { return FGridOrderList; }
   StringGrid& GridPivot() { return FGridPivotPosition; }
 
@@ -373,6 +396,7 @@ class TStrategyItem : public PortfolioHost,
   void CreateTransanctionManager();
   void ConnectTerminal();
   void SubscribeTransanctionTables(const std::string& prefix);
+  void StartPositionTable(const std::string& prefix);
   void MarketOrder(bool buy);
   bool PackActivePortfel(bool zero, TTrader& trader);
   std::string SavePackedPortfel(const StringGrid& packed, const TTrader& trader);
@@ -408,6 +432,7 @@ class TStrategyItem : public PortfolioHost,
   std::unique_ptr<TTransanctionManager> TransanctionManager;
   std::unique_ptr<TOptionDescDdeFeed> OptionDescDdeFeed;
   std::unique_ptr<TCandleDdeFeed> CandleDdeFeed;
+  std::unique_ptr<TPositionBalance> FPositionBalance;  // the client position table
   std::vector<std::string> FDdeTables;  // the topics this card holds at the table manager
   std::unique_ptr<TMarketManager> FMarketManager;
   TStrategyTreeController* FStrategyTreeController = nullptr;  // the window's
@@ -418,6 +443,7 @@ class TStrategyItem : public PortfolioHost,
   // (column 8) is read from the width.
   StringGrid FGridCandleSeries{1, 2, 0, 1};
   StringGrid FGridStatusTable{15, 2, 0, 1};
+  StringGrid FGridPositionBalance{kBalanceColumns, 2, 0, 1};
   StringGrid FGridPortfel{kPortfelColumns, 2, 0, 1};
   StringGrid FGridPivotPosition{kAgrColumnCount, 2, 0, 1};
   StringGrid FGridOrderList{15, 2, 0, 1};

@@ -82,6 +82,7 @@ void TStrategyItem::AddPositionClick() {
   const bool reuseRowOne = FGridPortfel.RowCount() == 2 && FGridPortfel.Cell(pcKind, 1).empty();
   if (!reuseRowOne) FGridPortfel.SetRowCount(FGridPortfel.RowCount() + 1);
   FGridPortfel.SetRowCells(FGridPortfel.RowCount() - 1, row.Cells);
+  RegisterClientPosition(row.Code, entry.ExpDate);
   PortfelChanged("Добавлена позиция " + row.Code + " " + FormatInt(row.Qtty) + " по " +
                  row.Cells[pcOpenPrice]);
 }

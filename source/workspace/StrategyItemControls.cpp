@@ -12,7 +12,7 @@ void TStrategyItem::MainPageChange(int page) {
     UpdateCharts();
     NotifyView();
   }
-  if (page == 3) UpdatePostionTable();
+  if (page == kClientPositionPage) UpdatePostionTable();
 }
 
 // The profile pages are empty until the first refresh has drawn them.
@@ -20,6 +20,7 @@ void TStrategyItem::PortfelPageChange(int page) {
   FView.PortfelPage = page;
   UpdateStatusBar("", 1);
   UpdateStatusBar("", 2);
+  if (page == kBalancePage) RefreshPositionBalanceView();
   if (page > 2 && !FRefreshProcedurePerformed) RefreshAll(false);
 }
 

@@ -22,7 +22,6 @@ std::int64_t DayNumber(DateTime moment) {
 
 }  // namespace
 
-// The client position table subscribes here too once it exists.
 void TStrategyItem::StartDde() {
   const std::string workBook = StrategySetting ? StrategySetting->Values().WorkBook : "";
   if (workBook.empty()) {
@@ -58,6 +57,7 @@ void TStrategyItem::StartDde() {
                 feed->OnUpdate(topic, cells, addr);
               });
   }
+  StartPositionTable(prefix);
 }
 
 // Another card of the same workbook keeps the topic; this card then gets no blocks of it,
@@ -77,6 +77,7 @@ void TStrategyItem::StopDde() {
   FDdeTables.clear();
   OptionDescDdeFeed.reset();
   CandleDdeFeed.reset();
+  FPositionBalance.reset();
   // Without intake no data is awaited, so none is missing.
   FView.DataStreamLost = false;
   LogMsg(kDataLoader, "Прием данных от терминала остановлен");

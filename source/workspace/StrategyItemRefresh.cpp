@@ -49,6 +49,8 @@ void TStrategyItem::RefreshAll(bool ForceUpdate) {
   } catch (const std::exception& e) {
     LogMsg(kAnalysis, std::string("Ошибка при расчете портфеля: ") + e.what());
   }
+  // The balance page follows the portfolio it aggregates while it is shown.
+  if (FView.PortfelPage == kBalancePage) RefreshPositionBalanceView();
   UpdateStrategyIcons();
   if (FView.MainPage == 0 && ChartsDue(ForceUpdate)) UpdateCharts();
   UpdateStatusLine();
@@ -143,6 +145,7 @@ void TStrategyItem::ShowTrader(int Id) {
   owner_.SetSelectedStrategyId(Id);
   RefreshAll(true);
   SetGridColTitles(FGridPortfel);
+  if (FView.PortfelPage == kBalancePage) RefreshPositionBalanceView();
   RefreshOrderListTable();
   NotifyView();
 }
@@ -154,12 +157,6 @@ void TStrategyItem::UpdateTraderControls() {
   FView.RobotSwitchesEnabled = FActiveTrader > 0 && FActiveTrader < count - 1;
   FView.Caption = StrategySetting->Values().WorkBook + ": " + FActiveTraderObj->FTraderName;
   ShowTraderParams(*FActiveTraderObj);
-}
-
-// The margin line joins here with the client position balance; until then the hook keeps
-// the active strategy's own grid up to date.
-void TStrategyItem::UpdatePostionTable() {
-  if (TTrader* t = GetActiveTrader()) CopyGrid(FGridPortfel, t->GridPortfel);
 }
 
 // The card holds the strategy itself, not its place in the list: a strategy removed above

@@ -32,6 +32,36 @@ TEST(GridRowMarks, RowsThatNeedTheTradersAttention) {
   EXPECT_EQ(StatusRowMark("5", "5"), TRowMark::rmPlain);
 }
 
+// A contract on two accounts has two lines and the strategies' quantity on the first: both
+// lines compare the summed net position with it.
+TEST(GridRowMarks, ClientPositionLinesOfOneContractAreJudgedTogether) {
+  StringGrid grid(15, 5, 0, 1);
+  const char* lines[][3] = {
+      {"RIM4", "3", "2"}, {"RMM4", "1", "1"}, {"RIM4", "-1", ""}, {"", "", ""}};
+  for (int r = 0; r < 4; ++r) {
+    grid.SetCell(0, r + 1, lines[r][0]);
+    grid.SetCell(7, r + 1, lines[r][1]);
+    grid.SetCell(14, r + 1, lines[r][2]);
+  }
+  EXPECT_EQ(StatusRowMarkAt(grid, 1), TRowMark::rmPlain);  // 3 - 1 held, 2 executed
+  EXPECT_EQ(StatusRowMarkAt(grid, 3), TRowMark::rmPlain);
+  EXPECT_EQ(StatusRowMarkAt(grid, 2), TRowMark::rmPlain);
+  EXPECT_EQ(StatusRowMarkAt(grid, 4), TRowMark::rmPlain);
+  grid.SetCell(14, 1, "3");  // as if each line stood alone: the first would look right
+  EXPECT_EQ(StatusRowMarkAt(grid, 1), TRowMark::rmAttention);
+  EXPECT_EQ(StatusRowMarkAt(grid, 3), TRowMark::rmAttention);
+  grid.SetCell(7, 2, "2");
+  EXPECT_EQ(StatusRowMarkAt(grid, 2), TRowMark::rmAttention);
+  grid.SetCell(7, 3, "x");
+  grid.SetCell(14, 1, "2");
+  EXPECT_EQ(StatusRowMarkAt(grid, 1), TRowMark::rmAttention);
+
+  EXPECT_EQ(BalanceRowMark("0"), TRowMark::rmPlain);
+  EXPECT_EQ(BalanceRowMark(""), TRowMark::rmPlain);  // the empty row of an empty portfolio
+  EXPECT_EQ(BalanceRowMark("1"), TRowMark::rmAttention);
+  EXPECT_EQ(BalanceRowMark("-2"), TRowMark::rmAttention);
+}
+
 struct ColourCase {
   TRowMark mark;
   bool selected;

@@ -56,11 +56,12 @@ TEST_F(CardTest, ASecondCardOnTheSameWorkbookLeavesTheFirstCardsTablesWhenItClos
   int refused = 0;
   for (int r = 0; r < log.rowCount(); ++r)
     refused += log.EventMessage(r).find("уже подписана другой карточкой") != std::string_view::npos;
-  // Board, candles, orders and trades.
-  EXPECT_EQ(refused, 4);
+  // Board, candles, client positions, orders and trades.
+  EXPECT_EQ(refused, 5);
   second.Close();
   EXPECT_EQ(owner.tables.PokeDecision(kBoardTopic), paAccept);
   EXPECT_EQ(owner.tables.PokeDecision(kCandleTopic), paAccept);
+  EXPECT_EQ(owner.tables.PokeDecision("[Книга]FortsPosition"), paAccept);
   // The first card still takes its blocks.
   owner.clock.Set(kNow + std::chrono::seconds(20));
   Deliver(owner.tables, kCandleTopic,

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CommonLibUnt.h"
+#include "ContractCodes.h"
 #include "NumberFormat.h"
 #include "StrategyManager.h"
 #include "TextFile.h"
@@ -78,7 +79,7 @@ std::vector<std::string> PortfelRow(const ClientPosition& p) {
   cells[4] = p.expDate;
   cells[5] = p.code;
   cells[6] = quantity;
-  cells[7] = FormatGrouped(p.price, 0);
+  cells[7] = FormatGrouped(p.price, GetPriceDigits(p.code.substr(0, 2)));
   cells[16] = quantity;  // executed as planned
   cells[17] = "0";
   cells[18] = "0";
@@ -90,15 +91,29 @@ std::vector<ClientPosition> DemoPortfolio(const MarketModel& model) {
   const std::vector<Date>& exps = model.Expirations();
   const Date expiry = exps.size() > 1 ? exps[1] : exps.at(0);
   const double atm = std::round(model.Price() / c.strikeStep) * c.strikeStep;
-  ClientPosition hedge{model.Futures(),
-                       FormatDate(model.FuturesExpiration()),
-                       -2,
-                       RoundToTick(model.Price(), c.tick),
-                       true,
-                       false,
-                       0};
+  const std::string futuresExp = FormatDate(model.FuturesExpiration());
+  const double futuresPrice = RoundToTick(model.Price(), c.tick);
+  const ClientPosition hedge{model.Futures(), futuresExp, -2, futuresPrice, true, false, 0};
+  const std::string mini = "RM";
+  const ClientPosition miniHedge{mini + MakeContractSuffix("Фьючерс", mini, "-", futuresExp),
+                                 futuresExp,
+                                 -5,
+                                 RoundToTick(futuresPrice / 100, 0.5),
+                                 true,
+                                 false,
+                                 0,
+                                 0.01};
   return {CallPosition(model, atm, expiry, 10),
-          CallPosition(model, atm + 2 * c.strikeStep, expiry, -10), hedge};
+          CallPosition(model, atm + 2 * c.strikeStep, expiry, -10), hedge, miniHedge};
+}
+
+std::vector<ClientPosition> DemoClientPositions(const MarketModel& model) {
+  std::vector<ClientPosition> positions = DemoPortfolio(model);
+  const std::string exp = FormatDate(model.FuturesExpiration());
+  const std::string dollar = "Si";
+  positions.push_back(
+      {dollar + MakeContractSuffix("Фьючерс", dollar, "-", exp), exp, 4, 92000, true, false, 0, 0});
+  return positions;
 }
 
 std::string WriteDemoFolder(const std::string& folder, const MarketModel& model) {
@@ -116,7 +131,7 @@ std::string WriteDemoFolder(const std::string& folder, const MarketModel& model)
   const std::string spread = data + kDemoStrategies[0] + ".txt";
   const std::string hedge = data + kDemoStrategies[1] + ".txt";
   if (!fs::exists(spread)) WritePortfel(spread, {positions[0], positions[1]});
-  if (!fs::exists(hedge)) WritePortfel(hedge, {positions[2]});
+  if (!fs::exists(hedge)) WritePortfel(hedge, {positions[2], positions[3]});
   return settings;
 }
 

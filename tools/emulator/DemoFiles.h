@@ -8,9 +8,13 @@
 
 namespace varnelle::emulator {
 
-// The demo's positions over a started model: a call spread on the second expiration
-// (long at the money, short two strikes higher) and a short futures hedge.
+// The demo strategies' positions over a started model: a call spread on the second
+// expiration (long at the money, short two strikes higher), a short futures hedge and a
+// short mini futures hedge.
 std::vector<ClientPosition> DemoPortfolio(const MarketModel& model);
+// What the terminal's position table lists: the strategies' positions and a futures of
+// another market ("Si"), which a card of this underlying does not show.
+std::vector<ClientPosition> DemoClientPositions(const MarketModel& model);
 
 // The portfolio grid's row of a position, executed as planned.
 std::vector<std::string> PortfelRow(const ClientPosition& p);

@@ -49,7 +49,7 @@ void Terminal::Start(DateTime now) {
   now_ = now;
   for (Market& m : markets_) {
     m.model->Start(now, kHistoryMinutes);
-    m.tables = std::make_unique<TerminalTables>(*m.model, DemoPortfolio(*m.model));
+    m.tables = std::make_unique<TerminalTables>(*m.model, DemoClientPositions(*m.model));
     m.tables->SetExchange(exchange_.get());
   }
   client_.Start();

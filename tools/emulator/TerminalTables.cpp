@@ -1,6 +1,8 @@
 #include "TerminalTables.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 #include "XlTable.h"
 
@@ -78,7 +80,7 @@ TerminalTables::TerminalTables(const MarketModel& model, std::vector<ClientPosit
 
 std::vector<Block> TerminalTables::Full() {
   sent_ = model_.Board();
-  return {Board(), Candles(model_.Candles().size()), Positions(), OrderTable(), TradeTable()};
+  return {Board(), Candles(model_.Candles().size()), PositionTable(), OrderTable(), TradeTable()};
 }
 
 std::vector<Block> TerminalTables::Changes(bool newCandle) {
@@ -90,7 +92,7 @@ std::vector<Block> TerminalTables::Changes(bool newCandle) {
     sent_[i] = board[i];
   }
   blocks.push_back(Candles(newCandle ? model_.Candles().size() : 1));
-  if (newCandle) blocks.push_back(Positions());
+  if (newCandle) blocks.push_back(PositionTable());
   return blocks;
 }
 
@@ -111,7 +113,7 @@ std::optional<Block> TerminalTables::Whole(const std::string& topic) {
     return Board();
   }
   if (is("CandleSeries")) return Candles(model_.Candles().size());
-  if (is("FortsPosition")) return Positions();
+  if (is("FortsPosition")) return PositionTable();
   if (is("OrderList")) return OrderTable();
   if (is("TransanctionList")) return TradeTable();
   return std::nullopt;
@@ -144,19 +146,109 @@ Block TerminalTables::Candles(std::size_t rows) const {
           ItemOf(first, static_cast<int>(rows), kCandleColumns), w.Bytes()};
 }
 
-Block TerminalTables::Positions() const {
-  const int rows = static_cast<int>(positions_.size()) + 1;
+std::vector<PositionLine> TerminalTables::Positions() {
+  AddTradedContracts();
+  std::vector<PositionLine> lines;
+  for (const ClientPosition& p : positions_) lines.push_back(LineOf(p));
+  return lines;
+}
+
+Block TerminalTables::PositionTable() {
+  sentPositions_ = Positions();
+  const int rows = static_cast<int>(sentPositions_.size()) + 1;
   XlTableWriter w(rows, kPositionColumns);
   w.Strings(kPositionTitles);
-  for (const ClientPosition& p : positions_) {
-    const double q = p.quantity;
-    const double margin = (MarkPrice(p) - p.price) * q;
-    w.Strings({p.code, p.expDate});
-    w.Floats({q > 0 ? q : 0, q < 0 ? -q : 0, q, q > 0 ? q : 0, q < 0 ? -q : 0, q, 0, 0, q, margin,
-              p.price, 0});
+  for (const PositionLine& line : sentPositions_) {
+    w.Strings({line.code, line.expDate});
+    w.Floats(line.numbers);
   }
   return {TopicOf(model_.Config().workbook, "FortsPosition"), ItemOf(0, rows - 1, kPositionColumns),
           w.Bytes()};
+}
+
+// A line per changed or new position, as the terminal pokes a row that changed.
+std::vector<Block> TerminalTables::PositionChanges() {
+  std::vector<Block> blocks;
+  const std::vector<PositionLine> lines = Positions();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i < sentPositions_.size() && lines[i] == sentPositions_[i]) continue;
+    XlTableWriter w(1, kPositionColumns);
+    w.Strings({lines[i].code, lines[i].expDate});
+    w.Floats(lines[i].numbers);
+    const int row = static_cast<int>(i) + 1;
+    blocks.push_back({TopicOf(model_.Config().workbook, "FortsPosition"),
+                      ItemOf(row, row, kPositionColumns), w.Bytes()});
+  }
+  sentPositions_ = lines;
+  return blocks;
+}
+
+// Entered quantities and prices stand since yesterday; the day's trades move the current
+// position and bring their own variation margin; active orders show what is still bid.
+PositionLine TerminalTables::LineOf(const ClientPosition& p) const {
+  const double mark = MarkPrice(p);
+  const double entered = p.quantity;
+  double net = entered;
+  double margin = (mark - p.price) * entered;
+  double activeBuy = 0;
+  double activeSell = 0;
+  if (exchange_ != nullptr) {
+    for (const ExchangeTrade& t : exchange_->Trades()) {
+      if (!SameContract(t.secCode, p)) continue;
+      const double signedQtty = t.buy ? t.qtty : -t.qtty;
+      net += signedQtty;
+      margin += (mark - t.price) * signedQtty;
+    }
+    for (const ExchangeOrder& o : exchange_->Orders())
+      if (o.state == "Активна" && SameContract(o.secCode, p))
+        (o.buy ? activeBuy : activeSell) += o.rest;
+  }
+  const auto longPart = [](double q) { return q > 0 ? q : 0; };
+  const auto shortPart = [](double q) { return q < 0 ? -q : 0; };
+  return {p.code,
+          p.expDate,
+          {longPart(entered), shortPart(entered), entered, longPart(net), shortPart(net), net,
+           activeBuy, activeSell, net, std::round(margin * 100) / 100, p.price, 0}};
+}
+
+// A contract of this market traded and not yet listed gets a line at the end of the table.
+void TerminalTables::AddTradedContracts() {
+  if (exchange_ == nullptr) return;
+  for (const ExchangeTrade& t : exchange_->Trades()) {
+    const bool listed =
+        std::any_of(positions_.begin(), positions_.end(),
+                    [&](const ClientPosition& p) { return SameContract(t.secCode, p); });
+    if (listed) continue;
+    if (std::optional<ClientPosition> p = ContractOf(t.secCode)) {
+      p->price = t.price;
+      positions_.push_back(*p);
+    }
+  }
+}
+
+std::optional<ClientPosition> TerminalTables::ContractOf(const std::string& secCode) const {
+  const QString code = QString::fromStdString(secCode);
+  const auto same = [&](const std::string& other) {
+    return code.compare(QString::fromStdString(other), Qt::CaseInsensitive) == 0;
+  };
+  if (same(model_.Futures()))
+    return ClientPosition{
+        model_.Futures(), FormatDate(model_.FuturesExpiration()), 0, 0, true, false, 0};
+  const std::string& base = model_.Config().baseCode;
+  for (const BoardLine& line : model_.Board())
+    for (const bool call : {true, false}) {
+      const std::string exchangeCode = ExchangeOptionCode(base, line.strike, line.expDate, call);
+      if (same(exchangeCode) || same(call ? line.callCode : line.putCode))
+        return ClientPosition{exchangeCode, line.expDate, 0, 0, false, call, line.strike};
+    }
+  return std::nullopt;
+}
+
+bool TerminalTables::SameContract(const std::string& secCode, const ClientPosition& p) const {
+  const std::optional<ClientPosition> contract = ContractOf(secCode);
+  const std::string code = contract ? contract->code : secCode;
+  return QString::fromStdString(code).compare(QString::fromStdString(p.code),
+                                              Qt::CaseInsensitive) == 0;
 }
 
 Block TerminalTables::Empty(const std::string& table,
@@ -191,7 +283,7 @@ Block TerminalTables::TradeTable() const {
 }
 
 std::vector<Block> TerminalTables::TradingChanges(const std::set<std::size_t>& orders,
-                                                  const std::set<std::size_t>& trades) const {
+                                                  const std::set<std::size_t>& trades) {
   std::vector<Block> blocks;
   if (exchange_ == nullptr) return blocks;
   const std::string& book = model_.Config().workbook;
@@ -208,11 +300,13 @@ std::vector<Block> TerminalTables::TradingChanges(const std::set<std::size_t>& o
     blocks.push_back(
         {TopicOf(book, "TransanctionList"), ItemOf(row, row, kTradeColumns), w.Bytes()});
   }
+  for (Block& block : PositionChanges()) blocks.push_back(std::move(block));
   return blocks;
 }
 
 double TerminalTables::MarkPrice(const ClientPosition& p) const {
-  if (p.futures) return RoundToTick(model_.Price(), model_.Config().tick);
+  if (p.futures && p.priceFactor == 0) return p.price;
+  if (p.futures) return RoundToTick(model_.Price(), model_.Config().tick) * p.priceFactor;
   for (const BoardLine& line : model_.Board())
     if (line.strike == p.strike && line.expDate == p.expDate)
       return p.call ? line.callTeor : line.putTeor;

@@ -27,6 +27,18 @@ struct ClientPosition {
   bool futures = false;
   bool call = true;
   double strike = 0;
+  // A futures is marked at the market's price times this (0,01 for the mini futures); 0
+  // for a contract of a market the terminal does not model, which keeps its entry price.
+  double priceFactor = 1;
+};
+
+// One line of the position table as the terminal shows it now: code, expiration and the
+// twelve numbers of columns 2-13.
+struct PositionLine {
+  std::string code;
+  std::string expDate;
+  std::vector<double> numbers;
+  bool operator==(const PositionLine&) const = default;
 };
 
 std::string TopicOf(const std::string& workbook, const std::string& table);
@@ -45,18 +57,27 @@ class TerminalTables {
   // After a step of the model: the changed board lines, the candle table's row 1 (the whole
   // table when a candle opened) and, with a new candle, the positions.
   std::vector<Block> Changes(bool newCandle);
+  // The position table now: the entered positions moved by the exchange's trades, the active
+  // orders' quantities, and a line for every contract of this market traded since.
+  std::vector<PositionLine> Positions();
   // The order and trade tables come from the terminal's exchange once it has one.
   void SetExchange(const Exchange* exchange) { exchange_ = exchange; }
-  // One block per changed order row and trade row.
+  // One block per changed order row and trade row, and one per position line that changed.
   std::vector<Block> TradingChanges(const std::set<std::size_t>& orders,
-                                    const std::set<std::size_t>& trades) const;
+                                    const std::set<std::size_t>& trades);
   // One board line by its number, whatever changed, for the flood mode.
   Block BoardLineBlock(std::size_t index) const;
 
  private:
   Block Board() const;
   Block Candles(std::size_t rows) const;
-  Block Positions() const;
+  Block PositionTable();
+  std::vector<Block> PositionChanges();
+  PositionLine LineOf(const ClientPosition& p) const;
+  void AddTradedContracts();
+  // The contract of this market a code names, as the position table writes it.
+  std::optional<ClientPosition> ContractOf(const std::string& secCode) const;
+  bool SameContract(const std::string& secCode, const ClientPosition& p) const;
   Block Empty(const std::string& table, const std::vector<std::string>& titles) const;
   double MarkPrice(const ClientPosition& p) const;
   Block OrderTable() const;
@@ -65,6 +86,7 @@ class TerminalTables {
   const MarketModel& model_;
   std::vector<ClientPosition> positions_;
   std::vector<BoardLine> sent_;
+  std::vector<PositionLine> sentPositions_;
   const Exchange* exchange_ = nullptr;
 };
 
