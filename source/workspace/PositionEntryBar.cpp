@@ -77,6 +77,11 @@ TPositionEntryBar::TPositionEntryBar(TStrategyItem& card, Commands commands, QWi
   }
   expDate_ = new TDropDownList;
   expDate_->setObjectName("PositionExpDate");
+  // Wide enough for "dd.mm.yyyy" and "130000" whatever the list holds when it is laid out.
+  expDate_->setMinimumContentsLength(10);
+  strike_->setMinimumContentsLength(7);
+  for (QComboBox* list : std::initializer_list<QComboBox*>{expDate_, strike_})
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   qtty_ = Field("PositionQtty", 50, "Количество: со знаком минус - продажа");
   price_ = Field("PositionPrice", 70, "Цена: 0 - по текущей цене");
   group_ = Field("PositionGroup", 30, "Группа");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "PositionEntryBar.h"
 #include "StrategyItem.h"
@@ -60,12 +61,16 @@ void Labelled(QHBoxLayout* row, const char* label, QWidget* field) {
 
 TRobotControlsBar::TRobotControlsBar(TStrategyItem& card, QWidget* parent)
     : QWidget(parent), card_(card) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(MakeHedger());
-  row->addWidget(MakeMaker());
-  row->addWidget(MakeZigZag());
-  row->addStretch(1);
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  for (QWidget* robot : {MakeHedger(), MakeMaker()}) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(robot);
+    line->addStretch(1);
+    rows->addLayout(line);
+  }
+  zigZag_ = MakeZigZag();
 }
 
 QWidget* TRobotControlsBar::MakeHedger() {
@@ -77,6 +82,8 @@ QWidget* TRobotControlsBar::MakeHedger() {
   hedgerStep_ = Whole("DeltaHedgerDeltaStep", 0, 100000000);
   hedgerSeries_ = new TDropDownList;
   hedgerSeries_->setObjectName("DeltaHedgerExpDate");
+  hedgerSeries_->setMinimumContentsLength(10);
+  hedgerSeries_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   hedgerQtty_ = Whole("DeltaHedgerQtty", 1, 15);
   hedgerAlgo_ = new QComboBox;
   hedgerAlgo_->setObjectName("DeltaHedgerAlgo");

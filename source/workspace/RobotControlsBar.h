@@ -13,14 +13,16 @@ class TDropDownList;
 class TStrategyItem;
 struct TCardView;
 
-// The robot controls of the card: the delta hedger, the market maker and the zigzag of the
-// shown strategy. They edit that strategy's fields through the card; Read shows them again
+// The robot controls of the card: the delta hedger and the market maker (a row each) and the
+// zigzag of the shown strategy. They edit that strategy's fields through the card; Read shows them again
 // without calling back. Ranges and steps are explicit, so a spin box never cuts a value.
 class TRobotControlsBar : public QWidget {
  public:
   explicit TRobotControlsBar(TStrategyItem& card, QWidget* parent = nullptr);
 
   void Read(const TCardView& view);
+  // The zigzag shifts the what-if profile: the frame shows it beside the what-if controls.
+  QWidget* ZigZag() const { return zigZag_; }
 
  private:
   QWidget* MakeHedger();
@@ -30,6 +32,7 @@ class TRobotControlsBar : public QWidget {
   void MakerEdited();
 
   TStrategyItem& card_;
+  QWidget* zigZag_ = nullptr;
   QCheckBox* hedgerActive_ = nullptr;
   QDoubleSpinBox* hedgerDelta_ = nullptr;
   QDoubleSpinBox* hedgerDeviation_ = nullptr;

@@ -6,8 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -46,19 +44,21 @@ QChartView* EmptyChart(const QString& title, const char* name) {
   return view;
 }
 
-// A row of controls wider than a narrow window scrolls sideways instead of widening the
-// card: the strategy tree and the grids keep their sizes.
-QScrollArea* HorizontalStrip(QWidget* row) {
-  auto* strip = new QScrollArea;
-  strip->setWidget(row);
-  strip->setWidgetResizable(true);
-  strip->setFrameShape(QFrame::NoFrame);
-  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  strip->setFixedHeight(row->sizeHint().height() +
-                        strip->horizontalScrollBar()->sizeHint().height());
-  return strip;
+// A row of controls never widens the card: in a window narrower than the row its right end
+// is cut, and the strategy tree and the grids keep their sizes.
+QWidget* ClippedRow(QWidget* row) {
+  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  row->setMinimumHeight(row->sizeHint().height());
+  return row;
+}
+
+QWidget* Line(std::initializer_list<QWidget*> widgets) {
+  auto* line = new QWidget;
+  auto* row = new QHBoxLayout(line);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : widgets) row->addWidget(w);
+  row->addStretch(1);
+  return line;
 }
 
 }  // namespace
@@ -79,9 +79,10 @@ QWidget* TStrategyFrame::MakeAnalysisPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(HorizontalStrip(MakeControlBar()));
   robotBar_ = new TRobotControlsBar(card_);
-  layout->addWidget(HorizontalStrip(robotBar_));
+  layout->addWidget(ClippedRow(Line({MakePositionBar(), MakeZoomButtons()})));
+  layout->addWidget(ClippedRow(Line({MakeControlBar(), robotBar_->ZigZag()})));
+  layout->addWidget(ClippedRow(robotBar_));
   layout->addWidget(MakePortfelPages(), 1);
   lbSummary_ = new QLabel;
   lbSummary_->setObjectName("lbSummary");
@@ -94,7 +95,6 @@ QWidget* TStrategyFrame::MakeControlBar() {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(MakePositionBar());
   dateWhatIf_ = new TWhatIfDateEdit;
   dateWhatIf_->setObjectName("DateWhatIf");
   volatyOffset_ = new QSpinBox;
@@ -115,8 +115,6 @@ QWidget* TStrategyFrame::MakeControlBar() {
   row->addWidget(baseValue_);
   row->addWidget(chkShowExpGtaph_);
   row->addWidget(chkShowRuble_);
-  row->addWidget(MakeZoomButtons());
-  row->addStretch(1);
   return bar;
 }
 

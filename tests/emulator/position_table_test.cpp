@@ -91,3 +91,26 @@ TEST_F(PositionTableTest, AContractTradedForTheFirstTimeGetsANewLine) {
 
 }  // namespace
 }  // namespace varnelle::emulator
+
+namespace varnelle::emulator {
+namespace {
+
+// The demo writes its strategy files from a model that has not moved; the terminal makes its
+// positions after hours of history. Both must name the same contracts, or every demo line
+// of the client positions would differ from what the strategies hold.
+TEST(DemoPositionsTest, TheTerminalHoldsTheContractsOfTheDemoStrategies) {
+  // The demo's seed and speed, and the terminal's two hours of history.
+  MarketModel written(InstrumentConfig{}, 1, 20);
+  written.Start(kNow, 0);
+  MarketModel walked(InstrumentConfig{}, 1, 20);
+  walked.Start(kNow, 120);
+  ASSERT_NE(std::round(written.Price() / 2500), std::round(walked.Price() / 2500))
+      << "the walk must reach another strike for this test to tell";
+  std::vector<std::string> files, terminal;
+  for (const ClientPosition& p : DemoPortfolio(written)) files.push_back(p.code);
+  for (const ClientPosition& p : DemoPortfolio(walked)) terminal.push_back(p.code);
+  EXPECT_EQ(terminal, files);
+}
+
+}  // namespace
+}  // namespace varnelle::emulator

@@ -90,7 +90,10 @@ std::vector<ClientPosition> DemoPortfolio(const MarketModel& model) {
   const InstrumentConfig& c = model.Config();
   const std::vector<Date>& exps = model.Expirations();
   const Date expiry = exps.size() > 1 ? exps[1] : exps.at(0);
-  const double atm = std::round(model.Price() / c.strikeStep) * c.strikeStep;
+  // From the configured start price, not the price now: the demo's strategy files are
+  // written once from a model that has not moved yet, and the terminal's positions, made
+  // after the model walked through its history, must hold the same contracts.
+  const double atm = std::round(c.startPrice / c.strikeStep) * c.strikeStep;
   const std::string futuresExp = FormatDate(model.FuturesExpiration());
   const double futuresPrice = RoundToTick(model.Price(), c.tick);
   const ClientPosition hedge{model.Futures(), futuresExp, -2, futuresPrice, true, false, 0};
