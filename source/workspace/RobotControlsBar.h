@@ -14,8 +14,8 @@ class TStrategyItem;
 struct TCardView;
 
 // The robot controls of the card: the delta hedger and the market maker (a row each) and the
-// zigzag of the shown strategy. They edit that strategy's fields through the card; Read shows them again
-// without calling back. Ranges and steps are explicit, so a spin box never cuts a value.
+// zigzag of the shown strategy. They edit that strategy's fields through the card; Read shows them
+// again without calling back. Ranges and steps are explicit, so a spin box never cuts a value.
 class TRobotControlsBar : public QWidget {
  public:
   explicit TRobotControlsBar(TStrategyItem& card, QWidget* parent = nullptr);

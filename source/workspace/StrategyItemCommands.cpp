@@ -64,7 +64,10 @@ void TStrategyItem::PortfelChanged(const std::string& logText) {
 
 void TStrategyItem::AddPositionClick() {
   const TPositionEntryValues& entry = FView.Position;
-  if (!PortfelCommandAllowed() || entry.ExpDate.empty() || FGridOptionDesk.RowCount() <= 2) return;
+  if (!PortfelCommandAllowed()) return;
+  if (entry.ExpDate.empty()) FillExpirationList();
+  if (entry.ExpDate.empty() || FGridOptionDesk.RowCount() <= 2)
+    return GetPrompt().ShowMessage("Доска опционов пуста: нет серии для новой позиции");
   TTrader& trader = *GetActiveTrader();
   const bool mini = trader.DeltaHedgerParams.FMini == 1;
   const TPositionEntryResult built = BuildPositionEntry(

@@ -54,6 +54,8 @@ void TStrategyItem::RefreshAll(bool ForceUpdate) {
   UpdateStrategyIcons();
   if (FView.MainPage == 0 && ChartsDue(ForceUpdate)) UpdateCharts();
   UpdateStatusLine();
+  // A card opened before its first board has no expirations to offer until one arrives.
+  if (FView.ExpDates.empty()) FillExpirationList();
   FRefreshProcedurePerformed = true;
   NotifyView();
 }

@@ -167,6 +167,30 @@ TEST_F(CardPositionEntryTest, WithTheMarketMakerOnTheTraderConfirms) {
   EXPECT_EQ(Rows(), rows + 1);
 }
 
+// A card opened before its first board: "+" says why nothing is added, and the series come
+// with the board at the next refresh.
+TEST_F(CardPositionEntryTest, BeforeTheFirstBoardTheTraderIsToldAndTheSeriesFollowTheBoard) {
+  card->Close();
+  std::filesystem::remove(File("DescArray_1.txt"));
+  card = std::make_unique<TStrategyItem>(owner);
+  WriteDeltaPortfel();
+  Open();
+  card->SetSelectedTrader(1);
+  ASSERT_TRUE(card->View().ExpDates.empty());
+  const int rows = Rows();
+  Entry() = {"Фьючерс", "Call", "980", "", "1", "0", "0"};
+  card->AddPositionClick();
+  EXPECT_EQ(Rows(), rows);
+  ASSERT_EQ(owner.prompt.shown.size(), 1u);
+  EXPECT_NE(owner.prompt.shown[0].find("Доска опционов пуста"), std::string::npos);
+
+  Deliver(owner.tables, kBoardTopic,
+          {BoardTitles(), LineOf(100000, 3210, kExpiry, "F4"), LineOf(130000, 40, kExpiry, "F4")});
+  card->RefreshAll(false);
+  EXPECT_EQ(card->View().ExpDates, (std::vector<std::string>{kExpiry}));
+  EXPECT_EQ(Entry().ExpDate, kExpiry);
+}
+
 TEST_F(CardPositionEntryTest, TheCombinedPortfolioTakesNoEntry) {
   card->SetSelectedTrader(0);
   const int rows = Rows();
