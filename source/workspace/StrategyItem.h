@@ -401,6 +401,7 @@ class TStrategyItem : public PortfolioHost,
   bool PackActivePortfel(bool zero, TTrader& trader);
   std::string SavePackedPortfel(const StringGrid& packed, const TTrader& trader);
   double MarketOrderPrice();
+  bool MarketDataFresh() const;
   void SaveOnClose();
   void SavePortfels();
   void TrySave(const std::string& what, const std::function<void()>& save);

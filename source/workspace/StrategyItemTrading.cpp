@@ -140,6 +140,16 @@ double TStrategyItem::MarketOrderPrice() {
   return StringToFloat(close);
 }
 
+// The board and the candle table both came within the last minute (always in a replay). The
+// candle's own arrival counts, also on a weekend day, when the card's charts leave it out.
+bool TStrategyItem::MarketDataFresh() const {
+  if (SimulationMode()) return true;
+  const DateTime now = GetClock().Now();
+  const DateTime candles = CandleDdeFeed ? CandleDdeFeed->GetDtCandlesDde() : DateTime{};
+  constexpr auto kFresh = std::chrono::minutes(1);
+  return now - candles <= kFresh && now - FDtOptDescDde <= kFresh;
+}
+
 // The futures goes into the strategy once its order is queued, so the portfolio never shows
 // a position whose order the manager refused.
 void TStrategyItem::MarketOrder(bool buy) {
@@ -148,7 +158,7 @@ void TStrategyItem::MarketOrder(bool buy) {
                                 : "Вы действительно желаете совершить продажу базового актива ?"))
     return;
   // A price from a table that stopped is not the market's.
-  if (!GetDataStreamSyncStatus()) {
+  if (!MarketDataFresh()) {
     GetPrompt().ShowMessage(
         "Данные от терминала устарели (доска опционов или свечи старше минуты): заявка не "
         "отправлена");

@@ -213,6 +213,24 @@ TEST_F(CardTradingTest, AMarketOrderTakesACloseWithDecimalsAsItIs) {
   EXPECT_EQ(grid.Cell(7, grid.RowCount() - 1), "98 650,50");
 }
 
+// The charts leave out weekend candles, but they are fresh all the same: a market order goes
+// on a Saturday the exchange trades (and in the demo).
+TEST_F(CardTradingTest, AMarketOrderGoesOnAFreshWeekendCandle) {
+  ConnectThroughFile();
+  Open();
+  card->SetSelectedTrader(1);
+  owner.clock.Advance(std::chrono::days(5));  // Saturday 20.05.2034
+  Deliver(owner.tables, kBoardTopic, Board());
+  Deliver(owner.tables, kCandleTopic,
+          {Candle(0, 0, 0), Candle(20340520, 124400, 98650), Candle(20340520, 124300, 98600)});
+  owner.prompt.answers = {true};
+  card->BuyMarket();
+  EXPECT_TRUE(owner.prompt.shown.empty()) << owner.prompt.shown.front();
+  owner.clock.Advance(1s);
+  EXPECT_NE(TransFile().find("OPERATION=B; PRICE=98650; QUANTITY=1;"), std::string::npos)
+      << TransFile();
+}
+
 // The grid's context menu on the card's window, on the page "Заявки".
 TEST_F(CardTradingTest, TheOrderGridsMenuRemovesOnlyTheActiveOrderRightClicked) {
   ConnectThroughFile();
