@@ -102,7 +102,7 @@ struct CardFiles {
   std::string list =
       "Общий|0,3|0,3|0|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n"
       "Дельта|0,3|0,3|1|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n";
-  std::string archiveDir;  // "Директория с архивами"
+  std::string archiveDir = "";  // "Директория с архивами"
 };
 
 class CardTest : public testing::Test {
