@@ -24,6 +24,7 @@
 #include "PositionEntry.h"
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
+#include "RobotHost.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
 #include "TableManager.h"
@@ -97,7 +98,7 @@ struct TPortfelMenuState {
 // The strategy card of one underlying: its settings, strategy list, board and candle
 // intake, the refresh cycle of the analytics and the files kept between runs. Its timers
 // wait on the owner's clock from Init to Close and call the public handlers.
-class TStrategyItem : public PortfolioHost,
+class TStrategyItem : public RobotHost,
                       public OptionBoardHost,
                       public CandleFeedHost,
                       public StrategyListHost,
@@ -372,6 +373,21 @@ class TStrategyItem : public PortfolioHost,
   void SetPortfelListLoaded() override { FPortfelListLoaded = true; }
   void StrategyListChanged() override;
   Prompt& GetPrompt() override { return owner_.GetPrompt(); }
+
+  // RobotHost (StrategyItemRobots.cpp)
+  DateTime RobotTime() const override { return GetCurrentTime(); }
+  TContractInfo RobotContract(std::string_view code) const override { return ContractInfo(code); }
+  double MarketBasePrice(bool mini) override { return GetLastBasePrice(mini); }
+  OrderSink& Orders() override { return *TransanctionManager; }
+  bool OrdersReady() const override;
+  StringGrid* RobotPortfel(int id) override;
+  void RobotPortfelChanged(int id) override;
+  bool PortfelPacking() const override { return IsPortfelPacking; }
+  void RobotLog(const std::string& source, const std::string& text) override {
+    LogMsg(source, text);
+  }
+  void RobotMail(const std::string& service, const std::string& text) override;
+  std::string CardHint() const override;
 
   // TransanctionHost (StrategyItemTrading.cpp)
   TContractInfo ContractInfo(std::string_view SecCode) const override;

@@ -1,0 +1,46 @@
+#include "CommonLibUnt.h"
+#include "StrategyItem.h"
+
+namespace varnelle {
+
+// Live, only a connected manager sends; in a replay the virtual exchange takes every order.
+bool TStrategyItem::OrdersReady() const {
+  return TransanctionManager && (TransanctionManager->InitStatus() || SimulationMode());
+}
+
+// The shown strategy's positions are in the card's grid while it is shown.
+StringGrid* TStrategyItem::RobotPortfel(int id) {
+  if (!StrategyManager || id <= 0 || id >= StrategyManager->GetTradersCount()) return nullptr;
+  if (id == FActiveTrader) return &FGridPortfel;
+  return &StrategyManager->GetTrader(id).GridPortfel;
+}
+
+// A robot's change is kept at once: the strategy's own grid and its file (never during a
+// replay, which must leave the live files as they were).
+void TStrategyItem::RobotPortfelChanged(int id) {
+  StringGrid* grid = RobotPortfel(id);
+  if (!grid) return;
+  TTrader& trader = StrategyManager->GetTrader(id);
+  if (id == FActiveTrader) CopyGrid(FGridPortfel, trader.GridPortfel);
+  if (!SimulationMode() && !trader.FPortfelDamaged) {
+    try {
+      StrategyManager->SavePortfelToFile(*grid, id);
+    } catch (const std::exception& e) {
+      LogMsg("Менеджер стратегий", std::string("Ошибка при сохрании портфеля в файл: ") + e.what());
+    }
+  }
+  NotifyView();
+}
+
+// The messenger's queue joins here; until then the card's log carries the text, so the
+// trader still reads what would have been mailed.
+void TStrategyItem::RobotMail(const std::string& service, const std::string& text) {
+  if (SimulationMode()) return;
+  LogMsg(service, text);
+}
+
+std::string TStrategyItem::CardHint() const {
+  return StrategySetting ? StrategySetting->Values().WorkBook : FCardName;
+}
+
+}  // namespace varnelle
