@@ -24,6 +24,12 @@ class RobotHost : public PortfolioHost {
   // The market's price of the underlying (the newest candle close, the mini futures' with
   // `mini`), never the analytics' typed "Базовый актив".
   virtual double MarketBasePrice(bool mini) = 0;
+  // Setting "Проскальзование": how far past the last price a market order goes, in the
+  // futures' points; a hundredth of it for the mini futures, priced a hundredth as high.
+  virtual double BaseActiveSlippage(bool mini) const = 0;
+  // Setting "Смещение улыбки волатильности": points added to every board volatility when the
+  // card values a portfolio (a strategy's zigzag volatility replaces it).
+  virtual double HvVolatyOffset() const = 0;
   // Where orders go: the card's transaction manager. Whether it may send at all (connected
   // live, or a replay's virtual exchange).
   virtual OrderSink& Orders() = 0;

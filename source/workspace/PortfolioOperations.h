@@ -6,6 +6,7 @@
 
 #include "OptionPricing.h"
 #include "PortfolioHost.h"
+#include "StrategyPositions.h"
 #include "StringGrid.h"
 
 namespace varnelle {
@@ -18,15 +19,6 @@ struct TOptAveRec {
 
 // Most strikes the entry panel lists; a longer list is a mistaken step.
 inline constexpr int kMaxStrikeListSize = 10000;
-
-// Appends a position to the portfolio grid (filling row 1 while it is empty) and returns its
-// contract code. Options take their opening price from the board; futures take
-// PositionPrice. The position counts as executed. The caller saves and refreshes.
-std::string AddPositionToStrategy(const PortfolioHost& card, StringGrid& SgPortfel,
-                                  std::string_view PositionType, double PositionPrice,
-                                  int PositionQtty, std::string_view OptionType,
-                                  std::string_view OptionPrefix, std::string_view OptionStrike,
-                                  std::string_view OptionExpDate);
 
 // Rows of that strike (blanks ignored), expiration text and kind, active or not. A price or
 // quantity that is not a number throws ConvertError.
