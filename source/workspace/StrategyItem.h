@@ -378,6 +378,12 @@ class TStrategyItem : public RobotHost,
   DateTime RobotTime() const override { return GetCurrentTime(); }
   TContractInfo RobotContract(std::string_view code) const override { return ContractInfo(code); }
   double MarketBasePrice(bool mini) override { return GetLastBasePrice(mini); }
+  double BaseActiveSlippage(bool mini) const override {
+    return StrategySetting ? StrategySetting->GetBaseActiveSlippage(mini) : 0;
+  }
+  double HvVolatyOffset() const override {
+    return StrategySetting ? StrategySetting->Values().HvVolatyOffset : 0;
+  }
   OrderSink& Orders() override { return *TransanctionManager; }
   bool OrdersReady() const override;
   StringGrid* RobotPortfel(int id) override;
