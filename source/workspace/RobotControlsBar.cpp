@@ -207,12 +207,11 @@ void TRobotControlsBar::Read(const TCardView& view) {
   zigZagActive_->setChecked(view.ZigZagActive);
   zigZagVolaty_->setValue(view.ZigZagVolaty);
   zigZagTime_->setValue(static_cast<int>(view.ZigZagTime));
-  // The switches show the strategy's saved state; the robots that act on them are not part
-  // of this desk yet, so they cannot be switched on from here.
-  for (QCheckBox* s : {hedgerActive_, makerActive_}) {
-    s->setEnabled(false);
-    s->setToolTip("Робот пока не торгует: показано сохраненное значение стратегии");
-  }
+  // Strategy 0, the combined portfolio, and the last strategy have no robots of their own.
+  // The market maker's switch shows the strategy's saved state until the maker trades.
+  hedgerActive_->setEnabled(view.RobotSwitchesEnabled);
+  makerActive_->setEnabled(false);
+  makerActive_->setToolTip("Market Maker пока не торгует: показано сохраненное значение");
   setEnabled(view.PositionEditEnabled);
 }
 

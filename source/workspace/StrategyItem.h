@@ -24,6 +24,7 @@
 #include "PositionEntry.h"
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
+#include "DeltaHedger.h"
 #include "RobotHost.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
@@ -442,6 +443,9 @@ class TStrategyItem : public RobotHost,
   void PortfelChanged(const std::string& logText);
   void SavePortfel(TTrader& trader);
   void UpdateStrategyIcons();
+  // The robots of every strategy but the combined portfolio, ahead of the analytics; true
+  // when one of them changed a portfolio (StrategyItemRobots.cpp).
+  bool RunRobots();
 
   CardOwner& owner_;
   const Clock* replay_ = nullptr;
@@ -458,6 +462,7 @@ class TStrategyItem : public RobotHost,
   std::unique_ptr<TPositionBalance> FPositionBalance;  // the client position table
   std::vector<std::string> FDdeTables;  // the topics this card holds at the table manager
   std::unique_ptr<TMarketManager> FMarketManager;
+  TDeltaHedger FDeltaHedger;
   TStrategyTreeController* FStrategyTreeController = nullptr;  // the window's
   std::function<void()> FViewChanged;
 

@@ -34,10 +34,11 @@ std::string GreeksSummaryText(const TOptTableRec& r) {
          Item("PROFIT: ", Money(r.ProfitFact), Money(r.ProfitPlan));
 }
 
-// The robots of each strategy run ahead of the analytics here once they exist.
+// The robots of each strategy run ahead of the analytics, so the figures shown include
+// what they did.
 void TStrategyItem::RefreshAll(bool ForceUpdate) {
   if (!FApplicationLoaded || FGridOptionDesk.RowCount() <= 2 || IsPortfelPacking) return;
-  GetDataStreamSyncStatus();  // the robots will act on its answer
+  RunRobots();
   const TTrader* t = GetActiveTrader();
   if (!t) return;
   const double hv = ShiftedVolaty(*t);
@@ -153,10 +154,10 @@ void TStrategyItem::ShowTrader(int Id) {
 }
 
 void TStrategyItem::UpdateTraderControls() {
-  const int count = StrategyManager->GetTradersCount();
   // A damaged portfolio is shown empty and must not be edited into a new one.
   FView.PositionEditEnabled = FActiveTrader > 0 && !FActiveTraderObj->FPortfelDamaged;
-  FView.RobotSwitchesEnabled = FActiveTrader > 0 && FActiveTrader < count - 1;
+  // Every strategy has its robots; only the combined portfolio has none.
+  FView.RobotSwitchesEnabled = FActiveTrader > 0;
   FView.Caption = StrategySetting->Values().WorkBook + ": " + FActiveTraderObj->FTraderName;
   ShowTraderParams(*FActiveTraderObj);
 }

@@ -1,3 +1,4 @@
+#include "DeltaHedger.h"
 #include "NumberFormat.h"
 #include "StrategyItem.h"
 
@@ -28,6 +29,12 @@ void TStrategyItem::DeltaHedgerChange(const DeltaHedgerControls& controls) {
   if (!ControlsLive() || !t || FActiveTrader <= 0) return;
   FView.DeltaHedger = controls;
   if (FView.DeltaHedger.expDate.empty()) FView.DeltaHedger.expDate = t->DeltaHedgerParams.FExpDate;
+  // Only the RTS index has a mini futures: elsewhere a "mini" lot would be a full one.
+  if (controls.mini && MiniFuturesPrefix(FBaName).empty()) {
+    FView.DeltaHedger.mini = false;
+    GetPrompt().ShowMessage("Мини-фьючерс есть только у индекса РТС (RI): хеджирование идет "
+                            "полным фьючерсом " + FBaName);
+  }
   t->UpdateDeltaHedgerParams(*this);
   LogMsg(kAnalysis, std::string("Параметры Delta Hedger стратегии ") + t->FTraderName +
                         (t->DeltaHedgerParams.FActive == 1 ? ": включен" : ": выключен"));

@@ -43,4 +43,36 @@ std::string TStrategyItem::CardHint() const {
   return StrategySetting ? StrategySetting->Values().WorkBook : FCardName;
 }
 
+namespace {
+
+TRobotStrategy RobotStrategyOf(const TTrader& t, int id) {
+  return {.Id = id,
+          .Name = t.FTraderName,
+          .DeltaHedger = t.DeltaHedgerParams,
+          .MarketMaker = t.MarketMakerParams,
+          .ZigzagActive = t.FZigzagActive == 1,
+          .ZigzagVolaty = t.FZigzagVolaty};
+}
+
+}  // namespace
+
+// Robots act only on fresh data: a price a minute old is not the market's. A replay's data
+// is always its own moment's.
+bool TStrategyItem::RunRobots() {
+  if (!StrategyManager || !GetDataStreamSyncStatus()) return false;
+  FDeltaHedger.Init(*this);
+  bool changed = false;
+  for (int id = 1; id < StrategyManager->GetTradersCount(); ++id) {
+    StringGrid* grid = RobotPortfel(id);
+    const TTrader& trader = StrategyManager->GetTrader(id);
+    if (!grid || trader.FPortfelDamaged) continue;
+    if (FDeltaHedger.ProcessMarketData(RobotStrategyOf(trader, id), *grid)) {
+      RobotPortfelChanged(id);
+      changed = true;
+    }
+  }
+  if (changed && FActiveTrader == 0) StrategyManager->CombineStrategyList(FGridPortfel);
+  return changed;
+}
+
 }  // namespace varnelle

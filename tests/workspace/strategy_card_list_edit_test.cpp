@@ -87,7 +87,6 @@ TEST_F(CardListEditTest, EditsBelowOrOfTheShownStrategyKeepItInPlace) {
   EXPECT_EQ(card->GetActiveTrader()->FTraderName, "Гамма2");
   EXPECT_EQ(card->View().Caption, "Книга: Гамма2");
   EXPECT_EQ(card->GridPortfel().Cell(5, 1), "RI105000BF4");
-  // The last strategy of the list runs no robots; "Тета" is the last now.
   EXPECT_TRUE(card->View().RobotSwitchesEnabled);
 }
 

@@ -158,11 +158,12 @@ TEST_F(CardRefreshTest, SelectingAStrategyShowsItsPortfolioAndGatesTheControls) 
   EXPECT_EQ(owner.selectedId, 1);
   EXPECT_EQ(card->GridPortfel().RowCount(), 4);
   EXPECT_TRUE(card->View().PositionEditEnabled);
-  // The last strategy of the list runs no robots.
-  EXPECT_FALSE(card->View().RobotSwitchesEnabled);
+  // The last strategy of the list has its robots like any other.
+  EXPECT_TRUE(card->View().RobotSwitchesEnabled);
   EXPECT_EQ(card->View().Caption, "Книга: Дельта");
   card->SetSelectedTrader(0);
   EXPECT_FALSE(card->View().PositionEditEnabled);
+  EXPECT_FALSE(card->View().RobotSwitchesEnabled);
 }
 
 TEST_F(CardRefreshTest, WhatIfDateStaysBetweenTheStartOffsetAndTheNearestExpiration) {
