@@ -188,7 +188,9 @@ int TTransanctionManager::PlaceOrder(const OrderRequest& request) {
                         .Price = request.Price,
                         .Digits = digits,
                         .Qtty = request.Qtty}));
-  return params_.AllowTrade ? transId : -1;
+  if (!params_.AllowTrade) return -1;
+  placedInRun_[transId] = ordersDropped_ + static_cast<std::int64_t>(orders_.size());
+  return transId;
 }
 
 int TTransanctionManager::RemoveOrder(int StrategyId, const TContractInfo& ContractInfo,

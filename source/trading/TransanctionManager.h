@@ -108,7 +108,10 @@ class TTransanctionManager : public OrderSink {
   std::string GetOrderStatus(std::int64_t OrderNumber) const override;
   double GetOrderExecutionPrice(std::int64_t OrderNumber) const override;
   bool IsOrderListUpdating() const override { return orderListUpdating_; }
+  std::optional<TOrderState> GetOrderByTransId(int TransId) const override;
+  std::vector<TOrderState> GetEarlierOrders(int StrategyId) const override;
   void ClearOrderListDdeBuffer() {
+    ordersDropped_ += static_cast<std::int64_t>(orders_.size());
     orders_.clear();
     RefreshOrderListTable();
   }
@@ -164,6 +167,8 @@ class TTransanctionManager : public OrderSink {
   void UpdateOrder(TOrderListDdeItem& stored, const TOrderListDdeItem& incoming);
   void AddTrade(TTransanctionListDdeItem trade);
   void JournalOrder(const TOrderListDdeItem& order);
+  bool PlacedInThisRun(std::size_t index) const;
+  TOrderState OrderState(const TOrderListDdeItem& order) const;
 
   bool VirtualTransanction(const std::string& text);
   bool VirtualFill(TOrderListDdeItem& order);
@@ -190,6 +195,12 @@ class TTransanctionManager : public OrderSink {
   std::map<int, int> refusals_;  // command-log row -> attempts refused
   ClockTimer sendTimer_;
   std::vector<TOrderListDdeItem> orders_;
+  // Orders ever dropped from the front of orders_ by a clear: orders_[i] is the order
+  // ordersDropped_ + i of the run.
+  std::int64_t ordersDropped_ = 0;
+  // TRANS_ID of every new order queued in this run -> how many orders the run had seen
+  // then: its row can only be one that came after.
+  std::map<int, std::int64_t> placedInRun_;
   std::vector<TTransanctionListDdeItem> trades_;
   SeededExchangeRandom ownRandom_;
   VirtualExchangeRandom* random_ = &ownRandom_;

@@ -4,6 +4,8 @@
 #include <random>
 #include <string>
 
+#include "OrderSink.h"
+
 namespace varnelle {
 
 // One order of the terminal's order table (or of the virtual exchange).
@@ -47,12 +49,6 @@ struct TTransanctionListDdeItem {
   int StrategyId = 0;
   bool IsValid = false;
 };
-
-inline constexpr const char* kOrderActive = "Активна";
-inline constexpr const char* kOrderExecuted = "Исполнена";
-inline constexpr const char* kOrderRemoved = "Снята";
-inline constexpr const char* kOperationBuy = "Купля";
-inline constexpr const char* kOperationSell = "Продажа";
 
 // The draws of the virtual exchange. A replay seeds it once at its start, so the same
 // seed over the same archive fills the same orders at the same steps.

@@ -25,6 +25,7 @@
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
 #include "DeltaHedger.h"
+#include "MarketMaker.h"
 #include "RobotHost.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
@@ -375,6 +376,9 @@ class TStrategyItem : public RobotHost,
   void StrategyListChanged() override;
   Prompt& GetPrompt() override { return owner_.GetPrompt(); }
 
+  // The card's market maker, for its window.
+  TMarketMaker& GetMarketMaker() { return FMarketMaker; }
+
   // RobotHost (StrategyItemRobots.cpp)
   DateTime RobotTime() const override { return GetCurrentTime(); }
   TContractInfo RobotContract(std::string_view code) const override { return ContractInfo(code); }
@@ -463,6 +467,7 @@ class TStrategyItem : public RobotHost,
   std::vector<std::string> FDdeTables;  // the topics this card holds at the table manager
   std::unique_ptr<TMarketManager> FMarketManager;
   TDeltaHedger FDeltaHedger;
+  TMarketMaker FMarketMaker{*this};
   TStrategyTreeController* FStrategyTreeController = nullptr;  // the window's
   std::function<void()> FViewChanged;
 
