@@ -99,6 +99,131 @@ void BM_RefreshAll100(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAll100)->Unit(benchmark::kMillisecond);
 
+// A card connected through the terminal's transaction file.
+struct TradingOwner : BenchOwner {
+  TTerminalOptions terminal;
+  TTerminalOptions GetTerminalOptions() const override { return terminal; }
+};
+
+Variant Number(double x) {
+  return Variant(x);
+}
+
+// 40 strikes 500 apart around 100 000 in June, with their codes, as the terminal sends them.
+TVariantTable RobotBoard() {
+  TVariantTable t;
+  t.ColCount = kBoardColumns;
+  t.RowCount = 41;
+  for (int c = 0; c < kBoardColumns; ++c) t.Cells.emplace_back("T" + std::to_string(c));
+  for (int i = 0; i < 40; ++i) {
+    const double k = 90000 + 500.0 * i;
+    const double call = std::max(100000 - k, 0.0) + 900;
+    const double put = std::max(k - 100000, 0.0) + 900;
+    const std::string code = FormatInt(static_cast<long long>(k));
+    const std::vector<Variant> line = {
+        Number(call - 10), Number(call + 10), Number(call),     Number(call), Number(1000),
+        Number(5),         Number(k),         Number(put - 10), Number(put + 10), Number(put),
+        Number(put),       Number(900),       Number(3),        Variant(kExpiries[0]),
+        Number(25),        Number(31),        Variant("RI" + code + "BF4"),
+        Variant("RI" + code + "BR4")};
+    t.Cells.insert(t.Cells.end(), line.begin(), line.end());
+  }
+  return t;
+}
+
+TVariantTable Table(const std::vector<std::vector<Variant>>& rows) {
+  TVariantTable t;
+  t.RowCount = static_cast<int>(rows.size());
+  t.ColCount = static_cast<int>(rows[0].size());
+  for (const auto& row : rows) t.Cells.insert(t.Cells.end(), row.begin(), row.end());
+  return t;
+}
+
+void Deliver(TTableManager& tables, const std::string& topic, const TVariantTable& t) {
+  tables.Deliver(topic, {0, 0, t.ColCount - 1, t.RowCount - 1}, t);
+}
+
+// 20 planned options of which half is executed, each on the board, and a futures.
+void WriteRobotPortfel(const std::string& file, int strategy) {
+  StringGrid grid(kPortfelColumns, 21, 0, 1);
+  for (int i = 0; i < 20; ++i) {
+    const long long k = 90000 + 500LL * ((i + strategy) % 40);
+    const bool call = i % 2 == 0;
+    const std::string code = "RI" + FormatInt(k) + (call ? "BF4" : "BR4");
+    const int plan = i % 3 == 0 ? -10 : 10;
+    grid.SetRowCells(i + 1, {"1", "Опцион", call ? "Call" : "Put", FormatInt(k), kExpiries[0],
+                             code, FormatInt(plan), "900", "", "", "25", "31", "", "", "", "",
+                             FormatInt(plan / 2), FormatInt(plan - plan / 2), "0"});
+  }
+  SaveStringGrid(grid, file);
+}
+
+// A refresh of a card whose ten strategies of 20 rows each have both robots on: the market
+// maker follows an order on every unfinished row (placed in the first refresh) and the delta
+// hedger checks every strategy's band, wide enough that it sends nothing.
+void BM_RefreshWithRobots(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "card-bench-XXXXXX").string();
+  const std::filesystem::path root = ::mkdtemp(pattern.data());
+  const std::filesystem::path data = root / "settings" / "data";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(root / "terminal" / "tr_files");
+  std::ofstream(root / "terminal" / "tr_files" / "trans.tri") << "";
+  std::ofstream(root / "RTS.ini") << "[StrategySetting]\r\nWorkingDir=" << root.string()
+                                  << "\r\nDataFolder=data\r\nWorkBook=Книга\r\nStartDde=TRUE"
+                                     "\r\nOptPrefix=RI\r\nChartStep=250\r\nRate=0\r\n"
+                                     "BaseValue=100000\r\nLoadFromFile=TRUE\r\n";
+  std::ofstream list(data / "PortfelList.txt");
+  list << "Общий|0,3|0,3|0|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n";
+  for (int s = 1; s <= 10; ++s) {
+    list << "Стратегия" << s << "|0,3|0,3|1|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n";
+    WriteRobotPortfel((data / ("Стратегия" + std::to_string(s) + ".txt")).string(), s);
+  }
+  list.close();
+
+  TradingOwner owner;
+  owner.terminal = {.TerminalConnect = true,
+                    .ConnectionType = 1,
+                    .SendTransantion = true,
+                    .TerminalPath = (root / "terminal").string(),
+                    .AccountForts = "SPBFUT00abc"};
+  TStrategyItem card(owner);
+  card.Init("RTS", (root / "RTS.ini").string());
+  Deliver(owner.tables, "[Книга]Desc_1", RobotBoard());
+  Deliver(owner.tables, "[Книга]CandleSeries",
+          Table({{Variant("RIM4"), Number(20340515), Number(124400), Number(100000),
+                  Number(100000), Number(100000), Number(100000), Number(0), Number(1000)}}));
+  Deliver(owner.tables, "[Книга]OrderList",
+          Table({{Variant("Код бумаги"), Variant(""), Variant(""), Variant(""), Variant(""),
+                  Variant(""), Variant(""), Variant(""), Variant(""), Variant(""), Variant(""),
+                  Variant(""), Variant(""), Variant(""), Variant(""), Variant("")}}));
+  for (int s = 1; s <= 10; ++s) {
+    TTrader& t = card.GetStrategyManager()->GetTrader(s);
+    t.MarketMakerParams = {
+        .FActive = 1, .FDeviation = 3, .FLimit = 50, .FTimeOut = 7, .FTimeIn = 1, .FAlgo = 0};
+    t.DeltaHedgerParams = {.FActive = 1,
+                           .FDelta = 0,
+                           .FDeviation = 1e9,
+                           .FStep = 0,
+                           .FExpDate = kExpiries[0],
+                           .FQtty = 1,
+                           .FAlgo = 0,
+                           .FMini = 0};
+  }
+  card.SetSelectedTrader(1);
+  card.RefreshAll(true);
+  const std::size_t orders = card.GetMarketMaker().ActiveOrders().size();
+  if (orders < 100)
+    state.SkipWithError(("the market maker works " + std::to_string(orders) + " orders").c_str());
+  for (auto _ : state) {
+    card.RefreshAll(true);
+    benchmark::DoNotOptimize(card.GetOptTableRec());
+  }
+  state.counters["orders"] = static_cast<double>(card.GetMarketMaker().ActiveOrders().size());
+  card.Close();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_RefreshWithRobots)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace varnelle
 

@@ -46,6 +46,9 @@ struct TOrderMarketMakerItem {
   std::optional<DateTime> KillSentAt;
   // Removal asked before its exchange number was known: sent once its row comes.
   bool CancelOnArrival = false;
+  // Finished in the order table while its trades have not all come: since when (the opening
+  // price is their average, so the order waits for them, at most the answer time-out).
+  std::optional<DateTime> TradesAwaitedSince;
 
   TOrderSide Side() const;
 };
@@ -137,6 +140,7 @@ class TMarketMaker {
   void ApplyFills(TOrderMarketMakerItem& order, const TOrderState& state);
   bool WriteFills(TOrderMarketMakerItem& order, int delta);
   void NotFound(TOrderMarketMakerItem& order, DateTime now);
+  bool TradesIn(TOrderMarketMakerItem& order, const TOrderState& row, DateTime now);
   void FollowDropped(DateTime now);
   void RefreshIds();
   void MoveFinishedToLog();

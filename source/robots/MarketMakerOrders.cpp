@@ -60,7 +60,7 @@ void TMarketMaker::FollowOrder(TOrderMarketMakerItem& order, DateTime now) {
   }
   ApplyFills(order, *row);
   order.RestQtty = order.Qtty - order.FilledQtty;
-  const bool written = order.FilledQtty == row->FilledQtty;
+  const bool written = order.FilledQtty == row->FilledQtty && TradesIn(order, *row, now);
   if (row->Status == kOrderExecuted && written) {
     order.Status = kOrderExecuted;
     order.TimeEx = now;
@@ -76,6 +76,18 @@ void TMarketMaker::FollowOrder(TOrderMarketMakerItem& order, DateTime now) {
       if (RequestKill(order) == TRemoveResult::rrKillSent) order.CancelOnArrival = false;
     }
   }
+}
+
+// The trade table may come after the order table: an order that is done waits for its trades
+// (their prices make the position's opening price), but not beyond the answer time-out, so a
+// terminal that exports no trades still lets the position go on.
+bool TMarketMaker::TradesIn(TOrderMarketMakerItem& order, const TOrderState& row, DateTime now) {
+  if (row.Status == kOrderActive || row.TradedQtty >= row.FilledQtty) return true;
+  if (!order.TradesAwaitedSince) order.TradesAwaitedSince = now;
+  if (now - *order.TradesAwaitedSince <= kAnswerTimeOut) return false;
+  Log("Сделки по заявке " + std::to_string(order.TransId) + " получены не все: цена позиции " +
+      order.SecCode + " рассчитана по полученным");
+  return true;
 }
 
 void TMarketMaker::NotFound(TOrderMarketMakerItem& order, DateTime now) {

@@ -108,6 +108,9 @@ class TTransanctionManager : public OrderSink {
   std::string GetOrderStatus(std::int64_t OrderNumber) const override;
   double GetOrderExecutionPrice(std::int64_t OrderNumber) const override;
   bool IsOrderListUpdating() const override { return orderListUpdating_; }
+  // The terminal has sent its order table since the card started: until then the robots do
+  // not know what of theirs is still working and send nothing.
+  bool OrderTableArrived() const { return orderTableArrived_; }
   std::optional<TOrderState> GetOrderByTransId(int TransId) const override;
   std::vector<TOrderState> GetEarlierOrders(int StrategyId) const override;
   void ClearOrderListDdeBuffer() {
@@ -183,6 +186,7 @@ class TTransanctionManager : public OrderSink {
   bool processing_ = false;
   bool simulationMode_ = false;
   bool orderListUpdating_ = false;
+  bool orderTableArrived_ = false;
   std::string market_;
   std::string transanctionFile_;
   std::string lastMessage_;

@@ -50,6 +50,7 @@ void TTransanctionManager::OnOrderListUpdate(const std::string& /*Topic*/,
     Log("Таблица заявок: блок без целых строк пропущен");
     return;
   }
+  orderTableArrived_ = true;
   {
     UpdatingFlag updating(orderListUpdating_);
     for (int row = 0; row < NewCells.RowCount; ++row) {

@@ -207,11 +207,9 @@ void TRobotControlsBar::Read(const TCardView& view) {
   zigZagActive_->setChecked(view.ZigZagActive);
   zigZagVolaty_->setValue(view.ZigZagVolaty);
   zigZagTime_->setValue(static_cast<int>(view.ZigZagTime));
-  // Strategy 0, the combined portfolio, and the last strategy have no robots of their own.
-  // The market maker's switch shows the strategy's saved state until the maker trades.
+  // The combined portfolio, strategy 0, has no robots of its own.
   hedgerActive_->setEnabled(view.RobotSwitchesEnabled);
-  makerActive_->setEnabled(false);
-  makerActive_->setToolTip("Market Maker пока не торгует: показано сохраненное значение");
+  makerActive_->setEnabled(view.RobotSwitchesEnabled);
   setEnabled(view.PositionEditEnabled);
 }
 

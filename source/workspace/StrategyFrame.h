@@ -71,6 +71,7 @@ class TStrategyFrame : public QWidget {
   void PaintGrids();
   // "Редактировать позицию" on the portfolio's selected row (StrategyFramePositions.cpp).
   void EditPosition();
+  void RunPosition();
   void DeletePosition();
   // The portfolio's row under the trader's selection, 1.. as the card counts; -1 for none.
   int SelectedPortfelRow() const;

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include "OrderEditor.h"
 #include "PortfelPositionEditor.h"
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
@@ -52,8 +53,30 @@ void TStrategyFrame::EditPosition() {
   dialog->open();
 }
 
+// "Ввод заявки" for the selected row, window-modal. Its "Ok" hands the price and lots to the
+// card's market maker, which checks the row again; a refusal keeps the editor open.
+void TStrategyFrame::RunPosition() {
+  if (findChild<TOrderEditor*>()) return;
+  TOrderEditorOpening opening = card_.OpenRunPosition(SelectedPortfelRow());
+  if (!opening.Model) {
+    card_.GetPrompt().ShowMessage(opening.Refusal);
+    return;
+  }
+  const TTrader* trader = card_.GetActiveTrader();
+  const std::string code = opening.Model->SecCode();
+  TOrderEditor::Params params;
+  params.clock = &card_.GetClock();
+  params.quotes = [this, code] { return card_.ContractQuotes(code); };
+  params.confirm = [this, editor = *opening.Model, trader](int qtty, double price) {
+    return card_.RunPositionCommand(editor, trader, qtty, price);
+  };
+  auto* dialog = new TOrderEditor(*opening.Model, std::move(params), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
 // The portfolio's popup menu. Its items are enabled as it opens, from the card's state for
-// the row under the mouse; the execution items wait for the market maker and stay disabled.
+// the row under the mouse.
 void TStrategyFrame::ConnectPortfelMenu() {
   auto* view = findChild<QTableView*>("sgPortfel");
   if (!view) return;
@@ -68,8 +91,9 @@ void TStrategyFrame::ConnectPortfelMenu() {
       item("Включить в портфель", "mnuAggregate", [this] { card_.AggregateCommand(); });
   aggregate->setCheckable(true);
   portfelMenu_->addSeparator();
-  QAction* run = item("Запустить исполнение", "mnuRunPosition", [] {});
-  QAction* stop = item("Остановить исполнение", "mnuStopPosition", [] {});
+  QAction* run = item("Запустить исполнение", "mnuRunPosition", [this] { RunPosition(); });
+  QAction* stop = item("Остановить исполнение", "mnuStopPosition",
+                       [this] { card_.StopPositionCommand(SelectedPortfelRow()); });
   portfelMenu_->addSeparator();
   QAction* edit = item("Редактировать позицию", "mnuEditPosition", [this] { EditPosition(); });
   QAction* remove = item("Удалить позицию", "mnuDeletePosition", [this] { DeletePosition(); });
@@ -96,8 +120,8 @@ void TStrategyFrame::ConnectPortfelMenu() {
     for (QAction* a : {aggregate, remove, removeAll, pack, zero, save, load})
       a->setEnabled(state.StrategyCommands);
     edit->setEnabled(state.EditPosition);
-    run->setEnabled(false);
-    stop->setEnabled(false);
+    run->setEnabled(state.Execution);
+    stop->setEnabled(state.Execution);
     portfelMenu_->popup(view->viewport()->mapToGlobal(at));
   });
 }

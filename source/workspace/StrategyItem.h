@@ -26,6 +26,7 @@
 #include "ProfitProfile.h"
 #include "DeltaHedger.h"
 #include "MarketMaker.h"
+#include "OrderEditorRules.h"
 #include "RobotHost.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
@@ -95,6 +96,9 @@ struct TPortfelMenuState {
   bool StrategyCommands = false;  // a strategy, not the combined portfolio, no compression
   bool Aggregated = false;        // "Включить в портфель" is ticked
   bool EditPosition = false;
+  // "Запустить исполнение" and "Остановить исполнение": a position with a remainder on a
+  // strategy whose orders can leave.
+  bool Execution = false;
 };
 
 // The strategy card of one underlying: its settings, strategy list, board and candle
@@ -158,6 +162,14 @@ class TStrategyItem : public RobotHost,
   // Why the shown strategy's positions may not be rewritten now: an order of it is working
   // at the terminal, and its fill must find the row it was sent for. Empty when they may.
   std::string LiveOrderRefusal() const;
+  // "Запустить исполнение" (StrategyItemExecution.cpp): the order editor's opening for the
+  // row, or why it does not open; then the trader's price and lots handed to the market
+  // maker. The hand-over's refusal keeps the editor open; empty when the order went.
+  TOrderEditorOpening OpenRunPosition(int row);
+  std::string RunPositionCommand(const TOrderEditorModel& editor, const TTrader* openedOn,
+                                 int qtty, double price);
+  // "Остановить исполнение": the market maker removes the row's order; what happened is said.
+  void StopPositionCommand(int row);
   // The robot controls write the active strategy's fields (StrategyItemRobotControls.cpp).
   void DeltaHedgerChange(const DeltaHedgerControls& controls);
   void MarketMakerActiveClick(bool checked);
@@ -444,6 +456,8 @@ class TStrategyItem : public RobotHost,
   void UpdateTraderControls();
   void ShowTraderParams(const TTrader& t);
   bool PortfelCommandAllowed() const;
+  std::string ExecutionRefusal(int row) const;
+  const TOrderMarketMakerItem* PositionOrder(int row);
   void PortfelChanged(const std::string& logText);
   void SavePortfel(TTrader& trader);
   void UpdateStrategyIcons();

@@ -207,6 +207,8 @@ TPortfelMenuState TStrategyItem::PortfelMenuState(int row) const {
   state.StrategyCommands = PortfelCommandAllowed();
   state.Aggregated = FActiveTraderObj && FActiveTraderObj->FAggregate == 1;
   state.EditPosition = state.StrategyCommands && !RowEmpty(FGridPortfel, row);
+  const std::string balance = state.EditPosition ? FGridPortfel.Cell(pcBalance, row) : "";
+  state.Execution = state.EditPosition && !balance.empty() && balance != "0" && OrdersReady();
   return state;
 }
 

@@ -3,9 +3,13 @@
 
 namespace varnelle {
 
-// Live, only a connected manager sends; in a replay the virtual exchange takes every order.
+// Live, only a connected manager sends, and only once the terminal's order table has come:
+// before that a robot cannot tell which of its strategy's orders are still working. In a
+// replay the virtual exchange takes every order.
 bool TStrategyItem::OrdersReady() const {
-  return TransanctionManager && (TransanctionManager->InitStatus() || SimulationMode());
+  if (!TransanctionManager) return false;
+  if (SimulationMode()) return true;
+  return TransanctionManager->InitStatus() && TransanctionManager->OrderTableArrived();
 }
 
 // The shown strategy's positions are in the card's grid while it is shown.
@@ -43,19 +47,6 @@ std::string TStrategyItem::CardHint() const {
   return StrategySetting ? StrategySetting->Values().WorkBook : FCardName;
 }
 
-namespace {
-
-TRobotStrategy RobotStrategyOf(const TTrader& t, int id) {
-  return {.Id = id,
-          .Name = t.FTraderName,
-          .DeltaHedger = t.DeltaHedgerParams,
-          .MarketMaker = t.MarketMakerParams,
-          .ZigzagActive = t.FZigzagActive == 1,
-          .ZigzagVolaty = t.FZigzagVolaty};
-}
-
-}  // namespace
-
 // Robots act only on fresh data: a price a minute old is not the market's. A replay's data
 // is always its own moment's.
 bool TStrategyItem::RunRobots() {
@@ -66,7 +57,10 @@ bool TStrategyItem::RunRobots() {
     StringGrid* grid = RobotPortfel(id);
     const TTrader& trader = StrategyManager->GetTrader(id);
     if (!grid || trader.FPortfelDamaged) continue;
-    if (FDeltaHedger.ProcessMarketData(RobotStrategyOf(trader, id), *grid)) {
+    const TRobotStrategy strategy = RobotStrategyOf(trader, id);
+    // The maker writes its fills itself (RobotPortfelChanged); its pass changes nothing else.
+    FMarketMaker.ProcessMarketData(strategy, *grid);
+    if (FDeltaHedger.ProcessMarketData(strategy, *grid)) {
       RobotPortfelChanged(id);
       changed = true;
     }

@@ -83,7 +83,9 @@ std::string TStrategyItem::JournalFolder() const {
   return (std::filesystem::path(folder) / kJournalFolder).string();
 }
 
+// Fills are facts: the market maker writes them whatever the state of the market data.
 void TStrategyItem::OrdersChanged() {
+  if (FPortfelListLoaded) FMarketMaker.ProcessPositionList();
   RefreshOrderListTable();
   NotifyView();
 }

@@ -59,4 +59,14 @@ class TTrader {
   TMarketMakerParams MarketMakerParams;
 };
 
+// What the card's robots read of strategy `id`.
+inline TRobotStrategy RobotStrategyOf(const TTrader& t, int id) {
+  return {.Id = id,
+          .Name = t.FTraderName,
+          .DeltaHedger = t.DeltaHedgerParams,
+          .MarketMaker = t.MarketMakerParams,
+          .ZigzagActive = t.FZigzagActive == 1,
+          .ZigzagVolaty = t.FZigzagVolaty};
+}
+
 }  // namespace varnelle

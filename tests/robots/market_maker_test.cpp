@@ -160,6 +160,40 @@ TEST(MarketMaker, PartialFillsTenSixZero) {
   EXPECT_EQ(t.NewOrders(), 1);
 }
 
+// The terminal sends its order table and its trade table apart: the order may be done before
+// its trades have come, and the opening price is their average.
+TEST(MarketMaker, ADoneOrderWaitsForItsTradesThenForTheTimeOutAtMost) {
+  QuotedCard t;
+  const int row = t.AddRow(kCall, 10);
+  t.Pass();
+  const int id = t.Order().TransId;
+  t.Orders({t.RowOf(id, 1001, 0, "Исполнена")});
+  t.Trades({Trade(5001, 1001, t.theor, 5)});
+  t.maker.ProcessPositionList();
+  EXPECT_EQ(t.Cell(pcQttyFact, row), "10");
+  EXPECT_EQ(t.Cell(pcOpenPrice, row), FormatGeneral(t.theor));
+  ASSERT_EQ(t.maker.ActiveOrders().size(), 1u);
+
+  t.Trades({Trade(5001, 1001, t.theor, 5), Trade(5002, 1001, t.theor - 20, 5)});
+  t.maker.ProcessPositionList();
+  EXPECT_EQ(t.Cell(pcQttyFact, row), "10");
+  EXPECT_EQ(t.Cell(pcOpenPrice, row), FormatGeneral(t.theor - 10));
+  EXPECT_TRUE(t.maker.ActiveOrders().empty());
+
+  // Trades that never come hold the order back only for the answer time-out.
+  QuotedCard u;
+  const int row2 = u.AddRow(kCall, 10);
+  u.Pass();
+  u.Orders({u.RowOf(u.Order().TransId, 1001, 0, "Исполнена")});
+  u.maker.ProcessPositionList();
+  EXPECT_EQ(u.Cell(pcQttyFact, row2), "10");
+  ASSERT_EQ(u.maker.ActiveOrders().size(), 1u);
+  u.Seconds(61);
+  u.maker.ProcessPositionList();
+  EXPECT_TRUE(u.maker.ActiveOrders().empty());
+  EXPECT_EQ(u.maker.LogOrders().at(0).Status, "Исполнена");
+}
+
 TEST(MarketMaker, AFullFillOfAPartOrderCountsWhatWasFilled) {
   QuotedCard t;
   const int row = t.AddRow(kCall, 10);
