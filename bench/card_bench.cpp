@@ -190,7 +190,11 @@ void BM_RefreshWithRobots(benchmark::State& state) {
   card.Init("RTS", (root / "RTS.ini").string());
   Deliver(owner.tables, "[Книга]Desc_1", RobotBoard());
   Deliver(owner.tables, "[Книга]CandleSeries",
-          Table({{Variant("RIM4"), Number(20340515), Number(124400), Number(100000),
+          Table({{Variant("Код"), Variant("Дата"), Variant("Время"), Variant("О"), Variant("М"),
+                  Variant("Н"), Variant("З"), Variant("В"), Variant("Мини")},
+                 {Variant("RIM4"), Number(20340515), Number(124400), Number(100000),
+                  Number(100000), Number(100000), Number(100000), Number(0), Number(1000)},
+                 {Variant("RIM4"), Number(20340515), Number(124300), Number(100000),
                   Number(100000), Number(100000), Number(100000), Number(0), Number(1000)}}));
   Deliver(owner.tables, "[Книга]OrderList",
           Table({{Variant("Код бумаги"), Variant(""), Variant(""), Variant(""), Variant(""),
@@ -212,8 +216,12 @@ void BM_RefreshWithRobots(benchmark::State& state) {
   card.SetSelectedTrader(1);
   card.RefreshAll(true);
   const std::size_t orders = card.GetMarketMaker().ActiveOrders().size();
-  if (orders < 100)
-    state.SkipWithError(("the market maker works " + std::to_string(orders) + " orders").c_str());
+  if (orders < 100) {
+    const std::string why = "the market maker works " + std::to_string(orders) +
+                            " orders; fresh data " + std::to_string(card.GetDataStreamSyncStatus()) +
+                            ", orders ready " + std::to_string(card.OrdersReady());
+    state.SkipWithError(why.c_str());
+  }
   for (auto _ : state) {
     card.RefreshAll(true);
     benchmark::DoNotOptimize(card.GetOptTableRec());
