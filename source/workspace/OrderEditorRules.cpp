@@ -90,10 +90,4 @@ std::string TOrderEditorModel::ConfirmProblem(const StringGrid& portfel, int qtt
   return "";
 }
 
-int PlaceEditorOrder(OrderSink& sink, int strategyId, const TOrderEditorModel& editor,
-                     const TContractInfo& contract, int qtty, double price) {
-  return editor.Side() == TOrderSide::osBuy ? sink.BuyMarket(strategyId, contract, qtty, price, 0)
-                                            : sink.SellMarket(strategyId, contract, qtty, price, 0);
-}
-
 }  // namespace varnelle

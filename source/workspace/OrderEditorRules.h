@@ -78,9 +78,4 @@ bool IsResolvedContract(const TContractInfo& contract);
 // The price put on the tick's grid, to the nearest tick (halves away from zero).
 double NearestTick(double price, double tick);
 
-// Sends what the editor confirmed: a limit order on the editor's side at the price shown.
-// The transaction number, or -1 when nothing was queued.
-int PlaceEditorOrder(OrderSink& sink, int strategyId, const TOrderEditorModel& editor,
-                     const TContractInfo& contract, int qtty, double price);
-
 }  // namespace varnelle

@@ -116,8 +116,9 @@ TEST_F(OrderEditorDialogTest, TheSideShownIsTheSideSent) {
   QTest::mouseClick(Ok(), Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
-  EXPECT_EQ(PlaceEditorOrder(manager, kStrategy, *model, quotes, dialog->GetQuantity(),
-                             dialog->GetPrice()),
+  // What "Ok" hands over goes out on the side shown.
+  ASSERT_EQ(model->Side(), TOrderSide::osSell);
+  EXPECT_EQ(manager.SellMarket(kStrategy, quotes, dialog->GetQuantity(), dialog->GetPrice(), 0),
             50000001);
   EXPECT_EQ(Sent(),
             "ACCOUNT=SPBFUT00abc; CLIENT_CODE=Book1_3; TYPE=L; TRANS_ID=50000001; "
