@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -112,6 +113,10 @@ class TMarketMaker {
   bool AttentionNeeded() const { return attention_; }
   const std::string& LastMessage() const { return lastMessage_; }
 
+  // Told after an order entered the active list and after every following pass, so an open
+  // window shows the lists as they are. One listener (the window); empty to stop.
+  void SetChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
+
  private:
   struct PositionFills {
     int Executed0 = 0;      // executed before the robot's first order of the run
@@ -145,8 +150,12 @@ class TMarketMaker {
   TPositionIds& Ids(int strategyId);
   TOrderMarketMakerItem* ActiveOf(int strategyId, int positionId);
   void Log(const std::string& text);
+  void ListsChanged() const {
+    if (changeListener_) changeListener_();
+  }
 
   RobotHost& host_;
+  std::function<void()> changeListener_;
   bool processing_ = false;
   std::vector<TOrderMarketMakerItem> active_;
   std::vector<TOrderMarketMakerItem> log_;
