@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QImage>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -79,6 +80,22 @@ class MarketMakerViewTest : public testing::Test {
       if (Cell(grid, row, mcTransId) == QString::number(transId)) return row;
     return -1;
   }
+  // Pixels of the view's row in a pure red or a pure blue: its text's colour.
+  static int Pixels(QTableView& grid, int row, bool red) {
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect line(0, grid.rowViewportPosition(row), grid.viewport()->width(),
+                     grid.rowHeight(row));
+    int count = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+      for (int x = line.left(); x <= line.right(); ++x) {
+        const QColor c = image.pixelColor(x * image.width() / grid.viewport()->width(),
+                                          y * image.height() / grid.viewport()->height());
+        const int own = red ? c.red() : c.blue();
+        const int other = red ? c.blue() : c.red();
+        if (own > 200 && other < 80 && c.green() < 80) ++count;
+      }
+    return count;
+  }
   void Choose(int transId) {
     QTableView& grid = Grid("GridOrderList");
     const int row = RowOf(grid, transId);
@@ -135,6 +152,12 @@ TEST_F(MarketMakerViewTest, PagesFollowTheRobotsListsWhileTheWindowIsOpen) {
   EXPECT_EQ(Cell(log, 0, mcStatus), "Исполнена");
   EXPECT_EQ(Cell(log, 0, mcOrderNumber), "1001");
   EXPECT_EQ(Cell(log, 0, mcTimeEx), "05.03.2024 10:01:00");
+  // Working orders in red, executed ones in blue.
+  EXPECT_GT(Pixels(open, 0, true), 20);
+  EXPECT_EQ(Pixels(open, 0, false), 0);
+  Pages().setCurrentIndex(1);
+  EXPECT_GT(Pixels(log, 0, false), 20);
+  EXPECT_EQ(Pixels(log, 0, true), 0);
 
   // Once the window is gone the robot no longer draws into it.
   testers.clear();
