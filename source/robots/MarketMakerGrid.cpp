@@ -9,10 +9,19 @@ namespace varnelle {
 
 namespace {
 
-constexpr std::array<const char*, kMarketMakerColumnCount> kTitles = {
-    "Название стратегии", "Код стратегии", "Код позиции", "Код бумаги", "Операция",
-    "Статус",             "Заявка",        "Цена",        "Кол-во",     "Остаток",
-    "Выставлена",         "Выполнена",     "Инд. сделки"};
+constexpr std::array<const char*, kMarketMakerColumnCount> kTitles = {"Название стратегии",
+                                                                      "Код стратегии",
+                                                                      "Код позиции",
+                                                                      "Код бумаги",
+                                                                      "Операция",
+                                                                      "Статус",
+                                                                      "Заявка",
+                                                                      "Цена",
+                                                                      "Кол-во",
+                                                                      "Остаток",
+                                                                      "Выставлена",
+                                                                      "Выполнена",
+                                                                      "Инд. сделки"};
 
 // Shares of the grid's width in tenths of a percent.
 constexpr std::array<int, kMarketMakerColumnCount> kWidthPerMille = {100, 75, 75, 75, 76, 76, 100,
@@ -48,7 +57,8 @@ void FillMarketMakerGrid(StringGrid& grid, const std::vector<TOrderMarketMakerIt
     return;
   }
   int row = 1;
-  for (auto it = orders.rbegin(); it != orders.rend(); ++it) grid.SetRowCells(row++, OrderCells(*it));
+  for (auto it = orders.rbegin(); it != orders.rend(); ++it)
+    grid.SetRowCells(row++, OrderCells(*it));
 }
 
 bool IsMarketMakerOrderRow(const StringGrid& grid, int row) {

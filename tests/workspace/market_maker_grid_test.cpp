@@ -49,10 +49,9 @@ TEST(MarketMakerGrid, NewestOrderOnTopAndAnUnexecutedOrderHasNoExecutionTime) {
   ASSERT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.FixedRows(), 1);
   EXPECT_EQ(grid.FixedCols(), 0);
-  EXPECT_EQ(grid.RowCells(0),
-            (Row{"Название стратегии", "Код стратегии", "Код позиции", "Код бумаги", "Операция",
-                 "Статус", "Заявка", "Цена", "Кол-во", "Остаток", "Выставлена", "Выполнена",
-                 "Инд. сделки"}));
+  EXPECT_EQ(grid.RowCells(0), (Row{"Название стратегии", "Код стратегии", "Код позиции",
+                                   "Код бумаги", "Операция", "Статус", "Заявка", "Цена", "Кол-во",
+                                   "Остаток", "Выставлена", "Выполнена", "Инд. сделки"}));
   EXPECT_EQ(grid.RowCells(1), (Row{"Пут", "2", "8", "RI95000BO4", "Продажа", "Активна", "0", "1500",
                                    "3", "3", "05.03.2024 10:02:00", "", "50000002"}));
   EXPECT_EQ(grid.RowCells(2),
