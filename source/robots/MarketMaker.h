@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DateTime.h"
@@ -114,8 +115,11 @@ class TMarketMaker {
   const std::string& LastMessage() const { return lastMessage_; }
 
   // Told after an order entered the active list and after every following pass, so an open
-  // window shows the lists as they are. One listener (the window); empty to stop.
-  void SetChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
+  // window shows the lists as they are. One listener (the window); empty to stop. Returns
+  // the one it replaces, for a window opened over another to give back when it closes.
+  std::function<void()> SetChangeListener(std::function<void()> listener) {
+    return std::exchange(changeListener_, std::move(listener));
+  }
 
  private:
   struct PositionFills {

@@ -77,13 +77,13 @@ TMarketMakerView::TMarketMakerView(TMarketMaker& maker, Prompt& prompt, QWidget*
   });
   connect(gridOrderList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { UpdateButtons(); });
-  maker_.SetChangeListener([this] { Redraw(); });
+  previousListener_ = maker_.SetChangeListener([this] { Redraw(); });
   UpdateButtons();
 }
 
 // The pages' models watch this window's own grids: the pages go before the grids do.
 TMarketMakerView::~TMarketMakerView() {
-  maker_.SetChangeListener({});
+  maker_.SetChangeListener(std::move(previousListener_));
   delete std::exchange(pages_, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "CardColors.h"
 #include "MarketMaker.h"
@@ -50,6 +51,9 @@ class TMarketMakerView : public QDialog {
   TMarketMaker& maker_;
   Prompt& prompt_;
   TCardColors colors_;
+  // The listener of a window this one was opened over (the robot asking for attention while
+  // the trader's window is open): given back on close.
+  std::function<void()> previousListener_;
   // What the pages show, drawn from the maker's lists.
   StringGrid orderList_;
   StringGrid orderListLog_;

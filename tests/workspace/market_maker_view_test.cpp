@@ -166,6 +166,23 @@ TEST_F(MarketMakerViewTest, PagesFollowTheRobotsListsWhileTheWindowIsOpen) {
   EXPECT_EQ(t.maker.ActiveOrders().size(), 2u);
 }
 
+// The robot may ask for its window while the trader has it open: the one below goes on
+// following the robot once the one on top is closed.
+TEST_F(MarketMakerViewTest, AWindowOpenedOverAnotherGivesTheRobotBackToIt) {
+  Show();
+  {
+    TMarketMakerView onTop(t.maker, prompt);
+    const int first = t.Place(kCall);
+    EXPECT_EQ(RowOf(*onTop.findChild<QTableView*>("GridOrderList"), first), 0);
+  }
+  const int second = t.Place(kCall105);
+  EXPECT_EQ(RowOf(Grid("GridOrderList"), second), 0);
+  testers.clear();
+  view.reset();
+  t.Place(kCall);  // told no one
+  EXPECT_EQ(t.maker.ActiveOrders().size(), 3u);
+}
+
 TEST_F(MarketMakerViewTest, RemovePositionNeedsAChosenOrderOnTheOpenPage) {
   const int first = t.Place(kCall);
   Show();
