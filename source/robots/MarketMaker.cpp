@@ -81,6 +81,7 @@ void TMarketMaker::ClearOrderListBuffers() {
   active_.clear();
   log_.clear();
   dropped_.clear();
+  ListsChanged();
 }
 
 bool TMarketMaker::ProcessMarketData(const TRobotStrategy& strategy, StringGrid& grid) {
@@ -220,6 +221,7 @@ int TMarketMaker::PlaceOrder(const Placement& o) {
   active_.push_back(item);
   Log("Заявка " + std::to_string(transId) + ": " + item.Operation + " " + code + " " +
       std::to_string(o.Qtty) + " по " + FormatGeneral(o.Price));
+  ListsChanged();
   return transId;
 }
 

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DateTime.h"
@@ -115,6 +117,13 @@ class TMarketMaker {
   bool AttentionNeeded() const { return attention_; }
   const std::string& LastMessage() const { return lastMessage_; }
 
+  // Told after an order entered the active list and after every following pass, so an open
+  // window shows the lists as they are. One listener (the window); empty to stop. Returns
+  // the one it replaces, for a window opened over another to give back when it closes.
+  std::function<void()> SetChangeListener(std::function<void()> listener) {
+    return std::exchange(changeListener_, std::move(listener));
+  }
+
  private:
   struct PositionFills {
     int Executed0 = 0;      // executed before the robot's first order of the run
@@ -149,8 +158,12 @@ class TMarketMaker {
   TPositionIds& Ids(int strategyId);
   TOrderMarketMakerItem* ActiveOf(int strategyId, int positionId);
   void Log(const std::string& text);
+  void ListsChanged() const {
+    if (changeListener_) changeListener_();
+  }
 
   RobotHost& host_;
+  std::function<void()> changeListener_;
   bool processing_ = false;
   std::vector<TOrderMarketMakerItem> active_;
   std::vector<TOrderMarketMakerItem> log_;

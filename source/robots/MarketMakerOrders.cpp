@@ -34,6 +34,7 @@ void TMarketMaker::ProcessPositionList() {
   for (TOrderMarketMakerItem& order : active_) FollowOrder(order, now);
   FollowDropped(now);
   MoveFinishedToLog();
+  ListsChanged();
 }
 
 // Rows may have been inserted or deleted since the last quoting pass.

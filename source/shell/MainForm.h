@@ -119,6 +119,7 @@ class TMainForm : public QMainWindow, public CardOwner {
   void mnuOpenAllClick();
   void mnuCloseAllClick();
   void mnuTransactionsClick();
+  void mnuMarketMakerClick();
   void mnuStrategiesClick();
   void mnuMessageLogClick();
   void mnuSettingsClick();

@@ -11,9 +11,11 @@
 #include "InstrumentSettingsDialog.h"
 #include "Logger.h"
 #include "MainForm.h"
+#include "MarketMakerView.h"
 #include "SettingsForm.h"
 #include "StrategyItem.h"
 #include "StrategyManagerForm.h"
+#include "ThemeManager.h"
 #include "TransanctionManagerView.h"
 
 namespace varnelle {
@@ -96,7 +98,7 @@ void TMainForm::CreateMenus() {
            {"mnuExit", "Выход"}});
   AddMenu("mnuTrading", "Торговля",
           {{.objectName = "mnuTransactions", .text = "Управление транзанкциями", .enabled = false},
-           {.objectName = "mnuMarketMaker", .text = "Маркет мейкер", .pending = true},
+           {.objectName = "mnuMarketMaker", .text = "Маркет мейкер", .enabled = false},
            {.objectName = "mnuClientPositions",
             .text = "Позиции по клиентским счетам",
             .visible = false},
@@ -172,6 +174,7 @@ void TMainForm::ConnectMenus() {
   connect(&Action("tbInstrumentSettings"), &QAction::triggered, this,
           &TMainForm::tbInstrumentSettingsClick);
   connect(&Action("mnuTransactions"), &QAction::triggered, this, &TMainForm::mnuTransactionsClick);
+  connect(&Action("mnuMarketMaker"), &QAction::triggered, this, &TMainForm::mnuMarketMakerClick);
   connect(&Action("mnuBuyMarket"), &QAction::triggered, this, [this] {
     if (TStrategyItem* card = ActiveCard()) card->BuyMarket();
   });
@@ -195,6 +198,7 @@ void TMainForm::UpdateMainToolBar(int strategyId) {
   const bool canTrade = strategyId != 0 && card != nullptr && card->CanTradeMarket();
   for (const char* name : {"mnuBuyMarket", "mnuSellMarket"}) EnableCommand(Action(name), canTrade);
   EnableCommand(Action("mnuTransactions"), card != nullptr && card->GetTransanctionManager());
+  EnableCommand(Action("mnuMarketMaker"), card != nullptr);
 }
 
 // The card's half of the commands: its table intake. Starting the terminal's own export
@@ -233,6 +237,13 @@ void TMainForm::mnuTransactionsClick() {
   TStrategyItem* card = ActiveCard();
   if (card == nullptr || card->GetTransanctionManager() == nullptr) return;
   TTransanctionManagerView::ViewInterface(*card->GetTransanctionManager(), prompt_, this);
+}
+
+void TMainForm::mnuMarketMakerClick() {
+  TStrategyItem* card = ActiveCard();
+  if (card == nullptr) return;
+  TMarketMakerView::ViewInterface(card->GetMarketMaker(), prompt_, this,
+                                  TThemeManager::GetCardColors());
 }
 
 void TMainForm::mnuStrategiesClick() {

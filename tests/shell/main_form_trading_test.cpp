@@ -180,5 +180,35 @@ TEST_F(MainFormTradingTest, TransactionsCommandOpensTheActiveCardsManagerWindow)
   EXPECT_FALSE(command.isEnabled());
 }
 
+// The market maker's window of the active card, modal like the manager's.
+TEST_F(MainFormTradingTest, MarketMakerCommandOpensTheActiveCardsMakerWindow) {
+  QAction& command = Action("mnuMarketMaker");
+  EXPECT_FALSE(command.isEnabled());
+  OpenCard();
+  ASSERT_TRUE(command.isEnabled());
+
+  QString caption;
+  QString page;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr) return;
+    caption = window->windowTitle();
+    if (auto* pages = window->findChild<QTabWidget*>("PageControl"))
+      page = pages->tabText(pages->currentIndex());
+    window->close();
+  });
+  closer.start();
+  command.trigger();
+  closer.stop();
+  EXPECT_EQ(caption, "Market Maker");
+  EXPECT_EQ(page, "Открытые позции");
+
+  ws.prompt.answers = {true};
+  form->findChild<QTabWidget*>("CardPanel")->tabCloseRequested(0);
+  EXPECT_FALSE(command.isEnabled());
+}
+
 }  // namespace
 }  // namespace varnelle
