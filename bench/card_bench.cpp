@@ -120,12 +120,24 @@ TVariantTable RobotBoard() {
     const double call = std::max(100000 - k, 0.0) + 900;
     const double put = std::max(k - 100000, 0.0) + 900;
     const std::string code = FormatInt(static_cast<long long>(k));
-    const std::vector<Variant> line = {
-        Number(call - 10), Number(call + 10), Number(call),     Number(call), Number(1000),
-        Number(5),         Number(k),         Number(put - 10), Number(put + 10), Number(put),
-        Number(put),       Number(900),       Number(3),        Variant(kExpiries[0]),
-        Number(25),        Number(31),        Variant("RI" + code + "BF4"),
-        Variant("RI" + code + "BR4")};
+    const std::vector<Variant> line = {Number(call - 10),
+                                       Number(call + 10),
+                                       Number(call),
+                                       Number(call),
+                                       Number(1000),
+                                       Number(5),
+                                       Number(k),
+                                       Number(put - 10),
+                                       Number(put + 10),
+                                       Number(put),
+                                       Number(put),
+                                       Number(900),
+                                       Number(3),
+                                       Variant(kExpiries[0]),
+                                       Number(25),
+                                       Number(31),
+                                       Variant("RI" + code + "BF4"),
+                                       Variant("RI" + code + "BR4")};
     t.Cells.insert(t.Cells.end(), line.begin(), line.end());
   }
   return t;
@@ -151,8 +163,8 @@ void WriteRobotPortfel(const std::string& file, int strategy) {
     const bool call = i % 2 == 0;
     const std::string code = "RI" + FormatInt(k) + (call ? "BF4" : "BR4");
     const int plan = i % 3 == 0 ? -10 : 10;
-    grid.SetRowCells(i + 1, {"1", "Опцион", call ? "Call" : "Put", FormatInt(k), kExpiries[0],
-                             code, FormatInt(plan), "900", "", "", "25", "31", "", "", "", "",
+    grid.SetRowCells(i + 1, {"1", "Опцион", call ? "Call" : "Put", FormatInt(k), kExpiries[0], code,
+                             FormatInt(plan), "900", "", "", "25", "31", "", "", "", "",
                              FormatInt(plan / 2), FormatInt(plan - plan / 2), "0"});
   }
   SaveStringGrid(grid, file);
@@ -192,10 +204,10 @@ void BM_RefreshWithRobots(benchmark::State& state) {
   Deliver(owner.tables, "[Книга]CandleSeries",
           Table({{Variant("Код"), Variant("Дата"), Variant("Время"), Variant("О"), Variant("М"),
                   Variant("Н"), Variant("З"), Variant("В"), Variant("Мини")},
-                 {Variant("RIM4"), Number(20340515), Number(124400), Number(100000),
-                  Number(100000), Number(100000), Number(100000), Number(0), Number(1000)},
-                 {Variant("RIM4"), Number(20340515), Number(124300), Number(100000),
-                  Number(100000), Number(100000), Number(100000), Number(0), Number(1000)}}));
+                 {Variant("RIM4"), Number(20340515), Number(124400), Number(100000), Number(100000),
+                  Number(100000), Number(100000), Number(0), Number(1000)},
+                 {Variant("RIM4"), Number(20340515), Number(124300), Number(100000), Number(100000),
+                  Number(100000), Number(100000), Number(0), Number(1000)}}));
   Deliver(owner.tables, "[Книга]OrderList",
           Table({{Variant("Код бумаги"), Variant(""), Variant(""), Variant(""), Variant(""),
                   Variant(""), Variant(""), Variant(""), Variant(""), Variant(""), Variant(""),
@@ -218,8 +230,9 @@ void BM_RefreshWithRobots(benchmark::State& state) {
   const std::size_t orders = card.GetMarketMaker().ActiveOrders().size();
   if (orders < 100) {
     const std::string why = "the market maker works " + std::to_string(orders) +
-                            " orders; fresh data " + std::to_string(card.GetDataStreamSyncStatus()) +
-                            ", orders ready " + std::to_string(card.OrdersReady());
+                            " orders; fresh data " +
+                            std::to_string(card.GetDataStreamSyncStatus()) + ", orders ready " +
+                            std::to_string(card.OrdersReady());
     state.SkipWithError(why.c_str());
   }
   for (auto _ : state) {

@@ -112,9 +112,12 @@ class TMarketMaker {
 
   // Orders whose row never came within the answer time-out.
   int FoundErrors() const { return foundErrors_; }
-  // An order has gone unmatched for more than FoundErrorValue passes: the window must be
+  // An order has just gone unmatched for more than FoundErrorValue passes: the window must be
   // shown to the trader.
   bool AttentionNeeded() const { return attention_; }
+  // The window has been shown for it: asked again only by the next order that crosses the
+  // count, so the trader is not interrupted on every pass.
+  void AcknowledgeAttention() { attention_ = false; }
   const std::string& LastMessage() const { return lastMessage_; }
 
   // Told after an order entered the active list and after every following pass, so an open

@@ -93,7 +93,7 @@ bool TMarketMaker::TradesIn(TOrderMarketMakerItem& order, const TOrderState& row
 
 void TMarketMaker::NotFound(TOrderMarketMakerItem& order, DateTime now) {
   order.IsFound = false;
-  if (++order.FoundError > FoundErrorValue) attention_ = true;
+  if (++order.FoundError == FoundErrorValue + 1) attention_ = true;
   if (order.Lost || now - order.TimeOn <= kAnswerTimeOut) return;
   // Never sent again on a guess: it may yet be live. It keeps its position until it comes
   // or the trader removes it.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "EventLogView.h"
+#include "MarketMakerView.h"
 #include "PositionEntryBar.h"
 #include "RobotControlsBar.h"
 #include "StrategyItem.h"
@@ -141,6 +142,17 @@ void TStrategyFrame::ReadView() {
   ReadCharts();
   ReadBaseActiveChart();
   ReadOrderSelection();
+  ShowMakerAttention();
+}
+
+// An order the terminal has not shown for thousands of passes: the trader must look at it.
+void TStrategyFrame::ShowMakerAttention() {
+  TMarketMaker& maker = card_.GetMarketMaker();
+  if (!maker.AttentionNeeded() || findChild<TMarketMakerView*>()) return;
+  maker.AcknowledgeAttention();
+  auto* view = new TMarketMakerView(maker, card_.GetPrompt(), this, colors_);
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  view->open();
 }
 
 // The card writing its own fields must not look like the trader's edit.

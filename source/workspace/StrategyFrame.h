@@ -72,6 +72,7 @@ class TStrategyFrame : public QWidget {
   // "Редактировать позицию" on the portfolio's selected row (StrategyFramePositions.cpp).
   void EditPosition();
   void RunPosition();
+  void ShowMakerAttention();
   void DeletePosition();
   // The portfolio's row under the trader's selection, 1.. as the card counts; -1 for none.
   int SelectedPortfelRow() const;

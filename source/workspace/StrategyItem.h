@@ -10,13 +10,16 @@
 #include "CandleFeedHost.h"
 #include "CardOwner.h"
 #include "CardState.h"
+#include "DeltaHedger.h"
 #include "EventLog.h"
 #include "InstrumentSettings.h"
 #include "ListenerRegistry.h"
+#include "MarketMaker.h"
 #include "OptChartParam.h"
 #include "OptTable.h"
 #include "OptionBoardHost.h"
 #include "OptionDescDdeFeed.h"
+#include "OrderEditorRules.h"
 #include "PortfolioHost.h"
 #include "PositionBalance.h"
 #include "PositionBalanceTable.h"
@@ -24,9 +27,6 @@
 #include "PositionEntry.h"
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
-#include "DeltaHedger.h"
-#include "MarketMaker.h"
-#include "OrderEditorRules.h"
 #include "RobotHost.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
@@ -166,8 +166,8 @@ class TStrategyItem : public RobotHost,
   // row, or why it does not open; then the trader's price and lots handed to the market
   // maker. The hand-over's refusal keeps the editor open; empty when the order went.
   TOrderEditorOpening OpenRunPosition(int row);
-  std::string RunPositionCommand(const TOrderEditorModel& editor, const TTrader* openedOn,
-                                 int qtty, double price);
+  std::string RunPositionCommand(const TOrderEditorModel& editor, const TTrader* openedOn, int qtty,
+                                 double price);
   // "Остановить исполнение": the market maker removes the row's order; what happened is said.
   void StopPositionCommand(int row);
   // The robot controls write the active strategy's fields (StrategyItemRobotControls.cpp).

@@ -38,6 +38,11 @@ TOrderEditorOpening TStrategyItem::OpenRunPosition(int row) {
     return {std::nullopt, refusal};
   if (PositionOrder(row) != nullptr) return {std::nullopt, kOrderAlreadyPlaced};
   const std::string code = FGridPortfel.Cell(pcCode, row);
+  // More executed than planned: the market maker would not undo it, nor should the editor.
+  const std::optional<int> remainder = PositionRemainder(FGridPortfel, row);
+  const std::optional<int> plan = PositionRemainder(FGridPortfel.Cell(pcQtty, row), "");
+  if (remainder && plan && *remainder != 0 && (*remainder > 0) != (*plan > 0))
+    return {std::nullopt, "Позиция " + code + " исполнена сверх плана: исполнять нечего"};
   return TOrderEditorModel::FromPortfel({.Portfel = &FGridPortfel,
                                          .Row = row,
                                          .Contract = ContractQuotes(code),
@@ -52,14 +57,13 @@ std::string TStrategyItem::RunPositionCommand(const TOrderEditorModel& editor,
   TTrader* trader = GetActiveTrader();
   if (trader != openedOn || FActiveTrader <= 0)
     return "Показана другая стратегия: заявка не выставлена";
-  if (const std::string refusal = ExecutionRefusal(editor.Row()); !refusal.empty())
-    return refusal;
+  if (const std::string refusal = ExecutionRefusal(editor.Row()); !refusal.empty()) return refusal;
   const std::string problem =
       editor.ConfirmProblem(FGridPortfel, qtty, PositionOrder(editor.Row()) != nullptr);
   if (!problem.empty()) return problem;
-  const int transId = FMarketMaker.RunPosition(RobotStrategyOf(*trader, FActiveTrader),
-                                               FGridPortfel, editor.Row(), price, qtty,
-                                               editor.Side());
+  const int transId =
+      FMarketMaker.RunPosition(RobotStrategyOf(*trader, FActiveTrader), FGridPortfel, editor.Row(),
+                               price, qtty, editor.Side());
   if (transId <= 0) {
     const std::string& why = FMarketMaker.LastMessage();
     return why.empty() ? std::string("Заявка не выставлена") : "Заявка не выставлена: " + why;

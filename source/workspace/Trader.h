@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Currency.h"
-#include "RobotParams.h"
 #include "DateTime.h"
+#include "RobotParams.h"
 #include "StrategyListHost.h"
 #include "StringGrid.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "NumberFormat.h"
-#include "StringUtils.h"
 #include "StrategyCardFixture.h"
+#include "StringUtils.h"
 #include "Terminal.h"
 #include "TerminalFolder.h"
 
@@ -57,7 +57,8 @@ class CardRobotsE2ETest : public CardTest {
     const emulator::MarketModel& model = terminal->Model(0);
     const emulator::BoardLine* best = nullptr;
     for (const emulator::BoardLine& l : model.Board())
-      if (best == nullptr || std::abs(l.strike - model.Price()) < std::abs(best->strike - model.Price()))
+      if (best == nullptr ||
+          std::abs(l.strike - model.Price()) < std::abs(best->strike - model.Price()))
         best = &l;
     strike = best->strike;
     expiry = best->expDate;

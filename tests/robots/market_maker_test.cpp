@@ -370,6 +370,15 @@ TEST(MarketMaker, ALostTransactionIsCountedNotResent) {
   EXPECT_EQ(t.NewOrders(), 1);
   EXPECT_GT(t.maker.ActiveOrders()[0].FoundError, 2);
 
+  // Past the count the window is asked for once, not on every further pass.
+  EXPECT_FALSE(t.maker.AttentionNeeded());
+  while (t.maker.ActiveOrders()[0].FoundError <= TMarketMaker::FoundErrorValue)
+    t.maker.ProcessPositionList();
+  EXPECT_TRUE(t.maker.AttentionNeeded());
+  t.maker.AcknowledgeAttention();
+  t.maker.ProcessPositionList();
+  EXPECT_FALSE(t.maker.AttentionNeeded());
+
   // The trader drops it; should its row still come, it is cancelled and its fill kept.
   EXPECT_EQ(t.maker.RemovePosition(id), TRemoveResult::rrDropped);
   EXPECT_TRUE(t.maker.ActiveOrders().empty());

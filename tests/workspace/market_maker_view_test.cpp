@@ -144,6 +144,11 @@ TEST_F(MarketMakerViewTest, PagesFollowTheRobotsListsWhileTheWindowIsOpen) {
 
   // The first is executed: it moves to the log page with its execution time.
   t.Orders({t.RowOf(first, 1001, 0, "Исполнена"), t.RowOf(second, 1002, 10, "Активна")});
+  robot_test::TradeRow trade;
+  trade.title = trade.secCode = kCall;
+  trade.order = 1001;
+  trade.qtty = 10;
+  t.Trades({trade});
   t.Minutes(1);
   t.maker.ProcessPositionList();
   EXPECT_EQ(open.model()->rowCount(), 1);

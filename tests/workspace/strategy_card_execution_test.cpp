@@ -43,8 +43,8 @@ class CardExecutionTest : public CardTest {
     std::filesystem::create_directories(Folder());
     StringGrid grid(kPortfelColumns, 2, 0, 1);
     SetGridColTitles(grid);
-    std::vector<std::string> cells = {"1", "Опцион", "Call", "100 000", kExpiry, kCall, "10",
-                                      "3000"};
+    std::vector<std::string> cells = {"1",     "Опцион", "Call", "100 000",
+                                      kExpiry, kCall,    "10",   "3000"};
     cells.resize(kPortfelColumns);
     cells[10] = "20,5";
     cells[11] = "31";
@@ -161,6 +161,15 @@ TEST_F(CardExecutionTest, TheEditorsOrderGoesOutAndItsFillsComeBackIntoTheRowAnd
   EXPECT_EQ(card->GetMarketMaker().ActiveOrders().size(), 0u);
 }
 
+TEST_F(CardExecutionTest, APositionExecutedBeyondItsPlanIsNotOpenedInTheEditor) {
+  EmptyOrderTable();
+  card->GridPortfel().SetCell(16, 1, "12");
+  card->GridPortfel().SetCell(17, 1, "-2");
+  const TOrderEditorOpening opening = card->OpenRunPosition(1);
+  EXPECT_FALSE(opening.Model);
+  EXPECT_NE(opening.Refusal.find("сверх плана"), std::string::npos) << opening.Refusal;
+}
+
 TEST_F(CardExecutionTest, TheEditorsCheckAtOkRefusesWhatTheRowNoLongerAllows) {
   EmptyOrderTable();
   struct Case {
@@ -175,8 +184,7 @@ TEST_F(CardExecutionTest, TheEditorsCheckAtOkRefusesWhatTheRowNoLongerAllows) {
     ASSERT_TRUE(opening.Model);
     const TTrader* openedOn = card->GetActiveTrader();
     if (std::string(c.name) == "another strategy shown") card->SetSelectedTrader(0);
-    const std::string refusal =
-        card->RunPositionCommand(*opening.Model, openedOn, c.qtty, 3000);
+    const std::string refusal = card->RunPositionCommand(*opening.Model, openedOn, c.qtty, 3000);
     EXPECT_NE(refusal.find(c.refusalPart), std::string::npos) << refusal;
     card->SetSelectedTrader(1);
   }
@@ -221,7 +229,8 @@ TEST_F(CardExecutionTest, DataAMinuteOldStopsBothRobotsAndFreshDataStartsThem) {
             {{std::string("Код"), std::string("Дата"), std::string("Время"), std::string("О"),
               std::string("М"), std::string("Н"), std::string("З"), std::string("В"),
               std::string("Мини")},
-             Candle(20340515, hhmmss, 100000), Candle(20340515, hhmmss - 100, 100000)});
+             Candle(20340515, hhmmss, 100000),
+             Candle(20340515, hhmmss - 100, 100000)});
   };
   fresh(124400);
   // The card's own timers refresh while the clock moves: the robots go on once it is stale.
