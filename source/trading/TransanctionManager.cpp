@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "DeskHalt.h"
 #include "NumberFormat.h"
 #include "TransanctionPages.h"
 
@@ -168,6 +169,10 @@ int TTransanctionManager::PlaceOrder(const OrderRequest& request) {
   const std::string& code = request.Contract->SecurityCode;
   if (!CanBuild()) {
     Log("Заявка не принята: нет соединения с терминалом (" + code + ")");
+    return -1;
+  }
+  if (ProcessDeskHalt().Halted()) {
+    Log("Заявка не принята: торговля остановлена (" + ProcessDeskHalt().Reason() + "), " + code);
     return -1;
   }
   const int digits = GetPriceDigits(code);

@@ -2,11 +2,17 @@
 
 #include <QString>
 
+#include "DeskHalt.h"
 #include "Errors.h"
 #include "NumberFormat.h"
 #include "StringUtils.h"
 
 namespace varnelle {
+
+TDeskHalt& ProcessDeskHalt() {
+  static TDeskHalt halt;
+  return halt;
+}
 
 TransIdCounter& ProcessTransIdCounter() {
   static TransIdCounter counter;
