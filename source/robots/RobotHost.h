@@ -41,6 +41,9 @@ class RobotHost : public PortfolioHost {
   virtual void RobotPortfelChanged(int id) = 0;
   // A compression rewrites the shown portfolio: robots leave every portfolio alone then.
   virtual bool PortfelPacking() const = 0;
+  // Switches robot `kind` of strategy `id` off, says why in the card's log and leaves the
+  // switch off until the trader turns it on again (a limit hit, "Стоп всё").
+  virtual void StopRobot(int id, TRobotKind kind, const std::string& why) = 0;
   // The card's event log, source first ("Маркет мейкер", "Delta Hedger").
   virtual void RobotLog(const std::string& source, const std::string& text) = 0;
   // Mail to the trader (the messenger's queue); outside a replay only.

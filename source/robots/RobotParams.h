@@ -30,6 +30,8 @@ struct TMarketMakerParams {
   bool operator==(const TMarketMakerParams&) const = default;
 };
 
+enum class TRobotKind { rkMarketMaker, rkDeltaHedger };
+
 // What a robot reads of one strategy.
 struct TRobotStrategy {
   int Id = 0;            // the strategy's index in the card's list

@@ -410,6 +410,7 @@ class TStrategyItem : public RobotHost,
     LogMsg(source, text);
   }
   void RobotMail(const std::string& service, const std::string& text) override;
+  void StopRobot(int id, TRobotKind kind, const std::string& why) override;
   std::string CardHint() const override;
 
   // TransanctionHost (StrategyItemTrading.cpp)

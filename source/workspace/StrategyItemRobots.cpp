@@ -43,6 +43,20 @@ void TStrategyItem::RobotMail(const std::string& service, const std::string& tex
   LogMsg(service, text);
 }
 
+void TStrategyItem::StopRobot(int id, TRobotKind kind, const std::string& why) {
+  if (!StrategyManager || id <= 0 || id >= StrategyManager->GetTradersCount()) return;
+  TTrader& trader = StrategyManager->GetTrader(id);
+  const bool maker = kind == TRobotKind::rkMarketMaker;
+  int& active = maker ? trader.MarketMakerParams.FActive : trader.DeltaHedgerParams.FActive;
+  if (active != 1) return;
+  active = 0;
+  if (id == FActiveTrader) ShowTraderParams(trader);
+  LogMsg(maker ? TMarketMaker::kLogSource : TDeltaHedger::kLogSource,
+         (maker ? "Market Maker" : "Delta Hedger") + std::string(" стратегии ") +
+             trader.FTraderName + " остановлен: " + why);
+  NotifyView();
+}
+
 std::string TStrategyItem::CardHint() const {
   return StrategySetting ? StrategySetting->Values().WorkBook : FCardName;
 }

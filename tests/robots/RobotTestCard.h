@@ -94,6 +94,9 @@ struct RobotTestCard : RobotHost {
     if (source == TMarketMaker::kLogSource) log.push_back(text);
   }
   void RobotMail(const std::string&, const std::string&) override {}
+  void StopRobot(int, TRobotKind kind, const std::string&) override {
+    if (kind == TRobotKind::rkMarketMaker) strategy.MarketMaker.FActive = 0;
+  }
   std::string CardHint() const override { return "Book1"; }
 
   // The board's record of a contract: tick, quotes and theoretical price.

@@ -137,7 +137,17 @@ struct RobotTestHost : RobotHost {
   void RobotMail(const std::string& service, const std::string& text) override {
     mail.emplace_back(service, text);
   }
+  void StopRobot(int id, TRobotKind kind, const std::string& why) override {
+    stopped.push_back({id, kind, why});
+  }
   std::string CardHint() const override { return hint; }
+
+  struct Stop {
+    int id;
+    TRobotKind kind;
+    std::string why;
+  };
+  std::vector<Stop> stopped;
 };
 
 }  // namespace varnelle::robot_test
