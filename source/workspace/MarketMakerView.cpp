@@ -1,5 +1,7 @@
 #include "MarketMakerView.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +19,9 @@
 #include "StringGridModel.h"
 
 namespace varnelle {
+
+// Room left and right of a cell's text.
+constexpr int kCellPadding = 12;
 
 namespace {
 
@@ -58,7 +63,7 @@ TMarketMakerView::TMarketMakerView(TMarketMaker& maker, Prompt& prompt, QWidget*
       orderListLog_(kMarketMakerColumnCount, 2, 0, 1) {
   setObjectName("MarketMaker");
   setWindowTitle("Market Maker");
-  resize(1000, 500);
+  resize(1300, 500);
   FillMarketMakerGrid(orderList_, maker_.ActiveOrders());
   FillMarketMakerGrid(orderListLog_, maker_.LogOrders());
   auto* layout = new QVBoxLayout(this);
@@ -71,10 +76,7 @@ TMarketMakerView::TMarketMakerView(TMarketMaker& maker, Prompt& prompt, QWidget*
   pages_->addTab(gridOrderList_, "Открытые позции");
   pages_->addTab(gridOrderListLog_, "Журнал операций");
   layout->addWidget(pages_, 1);
-  connect(pages_, &QTabWidget::currentChanged, this, [this] {
-    Redraw();
-    FitColumns();
-  });
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { Redraw(); });
   connect(gridOrderList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { UpdateButtons(); });
   previousListener_ = maker_.SetChangeListener([this] { Redraw(); });
@@ -134,6 +136,7 @@ void TMarketMakerView::Redraw() {
   FillMarketMakerGrid(orderListLog_, maker_.LogOrders());
   ShowChosen(chosen);
   UpdateButtons();
+  FitColumns();
 }
 
 int TMarketMakerView::ChosenTransId() const {
@@ -162,14 +165,23 @@ void TMarketMakerView::UpdateButtons() {
   btnRemoveAll_->setEnabled(!MarketMakerGridEmpty(orderList_));
 }
 
-// Both pages share the stack's size: the shown grid's width stands for both.
+// Both pages share the stack's size: the shown grid's width stands for both. A column is
+// never narrower than its title and its texts, so a narrow window scrolls rather than
+// clipping an order number or a time.
 void TMarketMakerView::FitColumns() {
   auto* shown = qobject_cast<QTableView*>(pages_->currentWidget());
   if (shown == nullptr) return;
   const std::vector<int> widths = MarketMakerColumnWidths(shown->viewport()->width());
-  for (QTableView* grid : {gridOrderList_, gridOrderListLog_})
-    for (int col = 0; col < static_cast<int>(widths.size()); ++col)
-      grid->setColumnWidth(col, widths[col]);
+  for (int col = 0; col < static_cast<int>(widths.size()); ++col) {
+    int needed = gridOrderList_->horizontalHeader()->sectionSizeHint(col);
+    for (const StringGrid* grid : {&orderList_, &orderListLog_})
+      for (int row = 0; row < grid->RowCount(); ++row)
+        needed = std::max(
+            needed, fontMetrics().horizontalAdvance(QString::fromStdString(grid->Cell(col, row))) +
+                        kCellPadding);
+    for (QTableView* view : {gridOrderList_, gridOrderListLog_})
+      view->setColumnWidth(col, std::max(widths[col], needed));
+  }
 }
 
 bool TMarketMakerView::eventFilter(QObject* watched, QEvent* event) {

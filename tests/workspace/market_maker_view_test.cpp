@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -285,21 +286,27 @@ TEST_F(MarketMakerViewTest, RemoveAllAsksAndRemovesEveryOpenOrder) {
   EXPECT_FALSE(RemoveAll().isEnabled());
 }
 
-TEST_F(MarketMakerViewTest, ColumnWidthsFollowTheWindowOnEitherPage) {
+// Wide enough, the columns take their shares of the width; narrower, none is cut below its
+// title, and the grid scrolls instead.
+TEST_F(MarketMakerViewTest, ColumnWidthsFollowTheWindowOnEitherPageWithoutClippingTitles) {
   Show();
   for (const int page : {0, 1}) {
     Pages().setCurrentIndex(page);
-    for (const int width : {800, 1300}) {
+    for (const int width : {600, 2400}) {
       view->resize(width, 400);
       QTableView& shown = *qobject_cast<QTableView*>(Pages().currentWidget());
       ASSERT_TRUE(QTest::qWaitFor([&] {
-        return shown.columnWidth(0) == MarketMakerColumnWidths(shown.viewport()->width())[0];
+        const int share = MarketMakerColumnWidths(shown.viewport()->width())[4];
+        return shown.columnWidth(4) >= share;
       })) << width;
-      const std::vector<int> expected = MarketMakerColumnWidths(shown.viewport()->width());
-      EXPECT_GT(shown.viewport()->width(), width / 2);
+      const std::vector<int> shares = MarketMakerColumnWidths(shown.viewport()->width());
       for (QTableView* grid : {&Grid("GridOrderList"), &Grid("GridOrderListLog")})
-        for (int col = 0; col < 13; ++col)
-          EXPECT_EQ(grid->columnWidth(col), expected[col]) << width << " column " << col;
+        for (int col = 0; col < 13; ++col) {
+          const int title = grid->horizontalHeader()->sectionSizeHint(col);
+          EXPECT_GE(grid->columnWidth(col), std::max(shares[col], title))
+              << width << " column " << col;
+          if (width == 2400) EXPECT_EQ(grid->columnWidth(col), shares[col]) << "column " << col;
+        }
     }
   }
 }
