@@ -92,6 +92,17 @@ class CardTradingE2ETest : public CardTest, public testing::WithParamInterface<M
         },
         kDeadlineMs);
   }
+  // The same, the send tick going on meanwhile: a row held back while the restarted
+  // terminal's link comes up leaves on a later tick.
+  bool WaitStateTicking(int transId, const std::string& state) {
+    return QTest::qWaitFor(
+        [&] {
+          Tick();
+          const TOrderListDdeItem* order = CardOrder(transId);
+          return order != nullptr && order->Status == state;
+        },
+        kDeadlineMs);
+  }
   std::string LogState(int row) { return Manager().GridTransanctionLog().Cell(2, row); }
   // Steps the card's clock through `ticks` send ticks.
   void Tick(int ticks = 1) {
@@ -183,8 +194,7 @@ TEST_P(CardTradingE2ETest, AfterARestartOfTheTerminalNothingIsSentTwice) {
   EXPECT_TRUE(TerminalOrders().empty());
   // What was sent stays sent once; the restarted terminal takes the next order alone.
   const int next = Buy(price + 200);
-  Tick();
-  ASSERT_TRUE(WaitState(next, "Исполнена"));
+  ASSERT_TRUE(WaitStateTicking(next, "Исполнена"));
   const auto orders = TerminalOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].transId, next);
