@@ -16,7 +16,7 @@
 
 #include "GridRowColors.h"
 #include "MarketMakerGrid.h"
-#include "StringGridModel.h"
+#include "OrderGridView.h"
 
 namespace varnelle {
 
@@ -115,14 +115,7 @@ QWidget* TMarketMakerView::ToolPanel() {
 
 // Rows coloured by their order's state, as the card's order grid.
 QTableView* TMarketMakerView::GridView(StringGrid& grid, const char* name) {
-  auto* view = new QTableView;
-  view->setObjectName(name);
-  view->setModel(new StringGridModel(grid, view));
-  view->verticalHeader()->hide();
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setWordWrap(false);
+  QTableView* view = NewOrderGridView(grid, name);
   view->setItemDelegate(new TGridRowColors(
       colors_, [](const QModelIndex& cell) { return OrderRowMark(RowCell(cell, mcStatus)); },
       view));

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "StringGridModel.h"
+#include "OrderGridView.h"
 #include "TransanctionRecords.h"
 
 namespace varnelle {
@@ -86,14 +86,7 @@ QWidget* TTransanctionManagerView::ToolPanel() {
 }
 
 QTableView* TTransanctionManagerView::GridView(StringGrid& grid, const char* name) {
-  auto* view = new QTableView;
-  view->setObjectName(name);
-  view->setModel(new StringGridModel(grid, view));
-  view->verticalHeader()->hide();
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setWordWrap(false);
+  QTableView* view = NewOrderGridView(grid, name);
   return view;
 }
 
