@@ -26,6 +26,8 @@ void TStrategyItem::RobotPortfelChanged(int id) {
   if (!grid) return;
   TTrader& trader = StrategyManager->GetTrader(id);
   if (id == FActiveTrader) CopyGrid(FGridPortfel, trader.GridPortfel);
+  // The combined portfolio shown is rebuilt from the strategies, fills and hedges included.
+  if (FActiveTrader == 0) StrategyManager->CombineStrategyList(FGridPortfel);
   if (!SimulationMode() && !trader.FPortfelDamaged) {
     try {
       StrategyManager->SavePortfelToFile(*grid, id);
@@ -79,7 +81,6 @@ bool TStrategyItem::RunRobots() {
       changed = true;
     }
   }
-  if (changed && FActiveTrader == 0) StrategyManager->CombineStrategyList(FGridPortfel);
   return changed;
 }
 

@@ -161,6 +161,21 @@ TEST_F(CardExecutionTest, TheEditorsOrderGoesOutAndItsFillsComeBackIntoTheRowAnd
   EXPECT_EQ(card->GetMarketMaker().ActiveOrders().size(), 0u);
 }
 
+TEST_F(CardExecutionTest, AFillWhileTheCombinedPortfolioIsShownShowsInIt) {
+  EmptyOrderTable();
+  ASSERT_EQ(RunPosition(4, 3000), "");
+  const int transId = card->GetMarketMaker().ActiveOrders().at(0).TransId;
+  card->SetSelectedTrader(0);
+  Orders({CallOrder(transId, 4, 0, "Исполнена")});
+  Trades({CallTrade(9001, 3000, 4)});
+  const StringGrid& shown = card->GridPortfel();
+  int row = 1;
+  while (row < shown.RowCount() && shown.Cell(5, row) != kCall) ++row;
+  ASSERT_LT(row, shown.RowCount());
+  EXPECT_EQ(shown.Cell(16, row), "4");
+  EXPECT_EQ(card->GetStrategyManager()->GetTrader(1).GridPortfel.Cell(16, 1), "4");
+}
+
 TEST_F(CardExecutionTest, APositionExecutedBeyondItsPlanIsNotOpenedInTheEditor) {
   EmptyOrderTable();
   card->GridPortfel().SetCell(16, 1, "12");
