@@ -42,14 +42,16 @@ TDeskCommandServer::TDeskCommandServer(StopAll stopAll, QObject* parent)
 
 TDeskCommandServer::~TDeskCommandServer() = default;
 
+// Asked before listening: a listen with user-only access replaces whatever file is there,
+// a live workstation's socket included.
 bool TDeskCommandServer::Listen(const QString& name) {
   error_.clear();
+  if (Answered(name)) {
+    error_ = "команды из оболочки (--stop-all) принимает другое запущенное рабочее место";
+    return false;
+  }
   if (server_->listen(name)) return true;
   if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-    if (Answered(name)) {
-      error_ = "команды из оболочки (--stop-all) принимает другое запущенное рабочее место";
-      return false;
-    }
     // Left by a workstation that ended without closing it.
     QLocalServer::removeServer(name);
     if (server_->listen(name)) return true;
