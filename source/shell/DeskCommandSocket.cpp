@@ -56,12 +56,14 @@ bool TDeskCommandServer::Listen(const QString& name) {
     QLocalServer::removeServer(name);
     if (server_->listen(name)) return true;
   }
-  error_ = "команды из оболочки (--stop-all) не принимаются: " +
-           server_->errorString().toStdString();
+  error_ =
+      "команды из оболочки (--stop-all) не принимаются: " + server_->errorString().toStdString();
   return false;
 }
 
-QString TDeskCommandServer::FullServerName() const { return server_->fullServerName(); }
+QString TDeskCommandServer::FullServerName() const {
+  return server_->fullServerName();
+}
 
 void TDeskCommandServer::Accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {

@@ -211,8 +211,8 @@ QAction& TMainForm::Action(const char* objectName) const {
 // only from a card whose orders can leave, never while the desk is halted.
 void TMainForm::UpdateMainToolBar(int strategyId) {
   const TStrategyItem* card = ActiveCard();
-  const bool canTrade = strategyId != 0 && card != nullptr && card->CanTradeMarket() &&
-                        !ProcessDeskHalt().Halted();
+  const bool canTrade =
+      strategyId != 0 && card != nullptr && card->CanTradeMarket() && !ProcessDeskHalt().Halted();
   for (const char* name : {"mnuBuyMarket", "mnuSellMarket"}) EnableCommand(Action(name), canTrade);
   EnableCommand(Action("mnuTransactions"), card != nullptr && card->GetTransanctionManager());
   EnableCommand(Action("mnuMarketMaker"), card != nullptr);

@@ -51,7 +51,8 @@ bool StopAllAsked(int argc, char* argv[]) {
 // command to the running workstation and its answer.
 int StopAllCommand(int argc, char* argv[]) {
   const QCoreApplication app(argc, argv);
-  const std::string programName = varnelle::ProgramNameFromFile(ProgramFile(argc, argv).toStdString());
+  const std::string programName =
+      varnelle::ProgramNameFromFile(ProgramFile(argc, argv).toStdString());
   return varnelle::RunStopAllCommand(varnelle::DeskSocketName(programName), std::cout, std::cerr);
 }
 

@@ -12,8 +12,7 @@ std::string TDeskStopReport::Text() const {
   std::string text = Reason + ": торговля остановлена, снято заявок " + std::to_string(Orders) +
                      ", остановлено роботов " + std::to_string(Robots) + ", инструментов " +
                      std::to_string(Cards);
-  if (Refused > 0)
-    text += "; не сняты (нет связи с терминалом): " + std::to_string(Refused);
+  if (Refused > 0) text += "; не сняты (нет связи с терминалом): " + std::to_string(Refused);
   return text;
 }
 

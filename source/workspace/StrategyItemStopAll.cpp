@@ -2,8 +2,7 @@
 
 namespace varnelle {
 
-TCardStopReport TStrategyItem::StopAll(const std::string& reason,
-                                       std::set<std::int64_t>& removed) {
+TCardStopReport TStrategyItem::StopAll(const std::string& reason, std::set<std::int64_t>& removed) {
   TCardStopReport report;
   // Robots first: a robot still on would quote again right after its orders went.
   report.Robots = StopAllRobots(reason);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QtTest/QTest>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -117,8 +117,8 @@ TEST(DeskCommandSocket, TheProgramsStopAllOptionTalksToTheRunningWorkstation) {
     process.setProcessEnvironment(env);
     process.start(VARNELLE_PROGRAM, {"--stop-all"});
     EXPECT_TRUE(process.waitForStarted(kHangGuardMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; },
-                                kHangGuardMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kHangGuardMs));
     return Outcome{process.exitCode(), process.readAllStandardOutput().toStdString(),
                    process.readAllStandardError().toStdString()};
   };

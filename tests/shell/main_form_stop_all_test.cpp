@@ -68,11 +68,21 @@ class MainFormStopAllTest : public testing::Test {
     TVariantTable orders;
     orders.RowCount = 1;
     orders.ColCount = 16;
-    orders.Cells = {std::string("RIM4"),  std::string("RIM4"),      std::string("SPBFUT"),
-                    std::string("SPBFUT00abc"), 1001.0,             std::string("15.05.2034"),
-                    std::string("12:40:00"),    std::string(),      std::string("Купля"),
-                    98000.0,                    1.0,                1.0,
-                    98000.0,                    std::string("RTS_1"), std::string("Активна"),
+    orders.Cells = {std::string("RIM4"),
+                    std::string("RIM4"),
+                    std::string("SPBFUT"),
+                    std::string("SPBFUT00abc"),
+                    1001.0,
+                    std::string("15.05.2034"),
+                    std::string("12:40:00"),
+                    std::string(),
+                    std::string("Купля"),
+                    98000.0,
+                    1.0,
+                    1.0,
+                    98000.0,
+                    std::string("RTS_1"),
+                    std::string("Активна"),
                     50000001.0};
     form->TableMgr()->Deliver("[RTS]OrderList", {0, 1, 15, 1}, orders);
     return card;
