@@ -170,9 +170,10 @@ TEST_F(CardStopAllE2ETest,
   for (int i = 0; i < 5; ++i) Step();
 
   EXPECT_TRUE(Active().empty());
-  for (const emulator::ExchangeOrder& o : terminal->TheExchange()->Orders())
-    if (std::find(live.begin(), live.end(), o.number) != live.end())
-      EXPECT_EQ(o.state, "Снята") << o.secCode << " " << o.number;
+  for (const emulator::ExchangeOrder& o : terminal->TheExchange()->Orders()) {
+    if (std::find(live.begin(), live.end(), o.number) == live.end()) continue;
+    EXPECT_EQ(o.state, "Снята") << o.secCode << " " << o.number;
+  }
   EXPECT_EQ(Kills() - killsBefore, 3) << "one removal per order";
   EXPECT_EQ(terminal->TheExchange()->Orders().size(), sentBefore) << "nothing new left";
   EXPECT_EQ(card->GetStrategyManager()->GetTrader(1).MarketMakerParams.FActive, 0);
