@@ -152,8 +152,11 @@ void TMainForm::CreateToolBar() {
     bar->addAction(action);
   }
   // The kill switch is read, not guessed from an icon.
-  if (auto* stop = qobject_cast<QToolButton*>(bar->widgetForAction(&Action("mnuStopAll"))))
+  if (auto* stop = qobject_cast<QToolButton*>(bar->widgetForAction(&Action("mnuStopAll")))) {
+    stop->setObjectName("tbStopAll");
     stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    stop->setStyleSheet("QToolButton { color: #c00000; font-weight: bold; }");
+  }
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   bar->addWidget(spacer);

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 
 #include "DeskHalt.h"
@@ -101,6 +102,11 @@ TEST_F(MainFormStopAllTest, StopAllIsOneActionOnTheToolBarAndInTheTradingMenu) {
   EXPECT_TRUE(stop.isEnabled());
   EXPECT_TRUE(form->findChild<QMenu*>("mnuTrading")->actions().contains(&stop));
   EXPECT_TRUE(form->findChild<QToolBar*>("MainToolBar")->actions().contains(&stop));
+  // Read on the tool bar, not guessed from an icon.
+  auto* button = form->findChild<QToolButton*>("tbStopAll");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_EQ(button->text(), "Стоп всё");
   EXPECT_EQ(Action("mnuRearm").text(), "Возобновить торговлю");
   EXPECT_FALSE(Action("mnuRearm").isEnabled()) << "nothing to re-arm";
   EXPECT_FALSE(Indicator().isVisible());
