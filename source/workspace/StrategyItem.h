@@ -202,10 +202,6 @@ class TStrategyItem : public RobotHost,
   // and the order journal. Order numbers in `removed` are skipped and the card's are added,
   // so a desk of cards reading one order table removes each order once.
   TCardStopReport StopAll(const std::string& reason, std::set<std::int64_t>& removed);
-  TCardStopReport StopAll(const std::string& reason) {
-    std::set<std::int64_t> removed;
-    return StopAll(reason, removed);
-  }
   // "Купить по рынку" / "Продать по рынку": one futures of the underlying for the active
   // strategy at the last candle price, after the trader's yes (StrategyItemTrading.cpp).
   bool CanTradeMarket() const;

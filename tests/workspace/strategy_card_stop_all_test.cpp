@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <set>
 
 #include "DeskHalt.h"
 #include "DeskStop.h"
@@ -79,10 +80,14 @@ TEST_F(CardStopAllTest, RobotsGoOffAndEveryLiveOrderOfTheCardIsRemovedOnce) {
   RobotsOn(*card);
   ProcessDeskHalt().Halt(kReason);
 
-  const TCardStopReport report = card->StopAll(kReason);
+  std::set<std::int64_t> removed;
+  const TCardStopReport report = card->StopAll(kReason, removed);
   EXPECT_EQ(report.Robots, 2);
   EXPECT_EQ(report.Orders, 2);
   EXPECT_EQ(report.Refused, 0);
+  EXPECT_EQ(removed, (std::set<std::int64_t>{1001, 1002}));
+  // What the desk already removed is not removed again.
+  EXPECT_EQ(card->StopAll(kReason, removed).Orders, 0);
   const TTrader& delta = card->GetStrategyManager()->GetTrader(1);
   EXPECT_EQ(delta.MarketMakerParams.FActive, 0);
   EXPECT_EQ(delta.DeltaHedgerParams.FActive, 0);
@@ -117,7 +122,8 @@ TEST_F(CardStopAllTest, WithoutAConnectionTheLiveOrdersAreCountedAsNotRemoved) {
   Open();
   ASSERT_FALSE(Manager().InitStatus());
   DeliverOrders();
-  const TCardStopReport report = card->StopAll(kReason);
+  std::set<std::int64_t> removed;
+  const TCardStopReport report = card->StopAll(kReason, removed);
   EXPECT_EQ(report.Orders, 0);
   EXPECT_EQ(report.Refused, 2);
   EXPECT_TRUE(LogHas("не сняты (нет связи с терминалом): 2"));
