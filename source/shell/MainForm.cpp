@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "DeskCommandSocket.h"
 #include "GlobalSettings.h"
 #include "InstrumentManager.h"
 #include "Logger.h"
@@ -37,6 +38,7 @@ TMainForm::TMainForm(const QString& programFile, const PokeServerConfig& tableSe
   ConnectMenus();
   CreateStatusBar();
   CreateCardPanel();
+  CreateHaltIndicator();
   instrumentManager_ = std::make_unique<TInstrumentManager>(*this, baseFolder);
   StartTableService(ProgramNameFromFile(programFile.toStdString()), tableService);
 }
@@ -44,6 +46,7 @@ TMainForm::TMainForm(const QString& programFile, const PokeServerConfig& tableSe
 // The cards' windows show the cards, and the cards unsubscribe from the table manager (a
 // child, deleted last): windows first, then the cards.
 TMainForm::~TMainForm() {
+  deskCommands_.reset();  // no command may reach a window going away
   cardPanel_->blockSignals(true);
   while (cardPanel_->count() > 0) delete cardPanel_->widget(0);
   strategyMap_.clear();

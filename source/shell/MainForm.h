@@ -17,6 +17,7 @@ class QTabWidget;
 
 namespace varnelle {
 
+class TDeskCommandServer;
 class TGlobalSettingsStore;
 class TInstrumentManager;
 class TLogger;
@@ -64,6 +65,17 @@ class TMainForm : public QMainWindow, public CardOwner {
   // question, and the window closes.
   void CloseWithoutQuestion();
   void CardPanelChange(int index);
+
+  // "Стоп всё" (MainFormHalt.cpp): one action, no question. The desk is halted, every open
+  // card stopped (robots off, live orders removed), the message log told and the halt shown
+  // in the status bar until the trader re-arms. What it did, as the log line says it.
+  std::string StopAll();
+  // "Возобновить торговлю": after the trader's yes, new orders may leave again; the robots
+  // stay off.
+  void RearmTrading();
+  // The local socket `Varnelle --stop-all` reaches the window through; false (and a line in
+  // the message log) when it cannot listen.
+  bool ListenDeskCommands(const QString& name);
 
   TInstrumentManager& GetInstrumentManager() { return *instrumentManager_; }
   QTabWidget* CardPanel() const { return cardPanel_; }
@@ -124,6 +136,8 @@ class TMainForm : public QMainWindow, public CardOwner {
   void mnuMessageLogClick();
   void mnuSettingsClick();
   void tbInstrumentSettingsClick();
+  void CreateHaltIndicator();
+  void ShowHaltState();
 
   std::array<QLabel*, kStatusPanelCount> statusPanels_{};
   Prompt& prompt_;
@@ -141,6 +155,8 @@ class TMainForm : public QMainWindow, public CardOwner {
   TQuik* quik_ = nullptr;  // owned; destroyed after the cards that send through it
   TQuikStatusTexts quikStatus_;
   bool shown_ = false;
+  QLabel* haltLabel_ = nullptr;  // shown while the desk is halted
+  std::unique_ptr<TDeskCommandServer> deskCommands_;
 };
 
 }  // namespace varnelle

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
+#include "DeskHalt.h"
 #include "InstrumentManager.h"
 #include "InstrumentSettingsDialog.h"
 #include "Logger.h"
@@ -49,6 +50,9 @@ const ToolButton kToolButtons[] = {
     {"mnuMarketMaker", "Маркет мейкер", "system-run", QStyle::SP_MediaPlay},
     {"mnuBuyMarket", "Купить по рынку", "go-up", QStyle::SP_ArrowUp},
     {"mnuSellMarket", "Продать по рынку", "go-down", QStyle::SP_ArrowDown},
+    {nullptr, nullptr, nullptr, {}},
+    {"mnuStopAll", "Стоп всё: остановить роботов и снять все заявки (F12)", "process-stop",
+     QStyle::SP_BrowserStop},
     {nullptr, nullptr, nullptr, {}},
     {"mnuStrategies", "Список стратегий", "view-list-tree", QStyle::SP_FileDialogListView},
     {"mnuMessageLog", "Журнал сообщений", "dialog-information", QStyle::SP_MessageBoxInformation},
@@ -103,7 +107,10 @@ void TMainForm::CreateMenus() {
             .text = "Позиции по клиентским счетам",
             .visible = false},
            {.objectName = "mnuBuyMarket", .text = "Купить по рынку", .enabled = false},
-           {.objectName = "mnuSellMarket", .text = "Продать по рынку", .enabled = false}});
+           {.objectName = "mnuSellMarket", .text = "Продать по рынку", .enabled = false},
+           separator,
+           {"mnuStopAll", "Стоп всё"},
+           {.objectName = "mnuRearm", .text = "Возобновить торговлю", .enabled = false}});
   AddMenu("mnuSimulation", "Моделирование",
           {{.objectName = "mnuStartSimulation", .text = "Запустить", .pending = true},
            {.objectName = "mnuStopSimulation", .text = "Остановить", .pending = true},
@@ -144,6 +151,12 @@ void TMainForm::CreateToolBar() {
     action->setToolTip(button.hint);
     bar->addAction(action);
   }
+  // The kill switch is read, not guessed from an icon.
+  if (auto* stop = qobject_cast<QToolButton*>(bar->widgetForAction(&Action("mnuStopAll")))) {
+    stop->setObjectName("tbStopAll");
+    stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    stop->setStyleSheet("QToolButton { color: #c00000; font-weight: bold; }");
+  }
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   bar->addWidget(spacer);
@@ -181,6 +194,12 @@ void TMainForm::ConnectMenus() {
   connect(&Action("mnuSellMarket"), &QAction::triggered, this, [this] {
     if (TStrategyItem* card = ActiveCard()) card->SellMarket();
   });
+  // Reachable from every window of the program, a dialog of it included.
+  QAction& stopAll = Action("mnuStopAll");
+  stopAll.setShortcut(QKeySequence(Qt::Key_F12));
+  stopAll.setShortcutContext(Qt::ApplicationShortcut);
+  connect(&stopAll, &QAction::triggered, this, [this] { StopAll(); });
+  connect(&Action("mnuRearm"), &QAction::triggered, this, &TMainForm::RearmTrading);
   connect(findChild<QMenu*>("mnuTrading"), &QMenu::aboutToShow, this,
           [this] { UpdateMainToolBar(ActiveCard() ? ActiveCard()->GetActiveTraderId() : 0); });
 }
@@ -192,10 +211,11 @@ QAction& TMainForm::Action(const char* objectName) const {
 }
 
 // Market orders act on one strategy, never on the strategy portfolio as a whole (id 0), and
-// only from a card whose orders can leave.
+// only from a card whose orders can leave, never while the desk is halted.
 void TMainForm::UpdateMainToolBar(int strategyId) {
   const TStrategyItem* card = ActiveCard();
-  const bool canTrade = strategyId != 0 && card != nullptr && card->CanTradeMarket();
+  const bool canTrade =
+      strategyId != 0 && card != nullptr && card->CanTradeMarket() && !ProcessDeskHalt().Halted();
   for (const char* name : {"mnuBuyMarket", "mnuSellMarket"}) EnableCommand(Action(name), canTrade);
   EnableCommand(Action("mnuTransactions"), card != nullptr && card->GetTransanctionManager());
   EnableCommand(Action("mnuMarketMaker"), card != nullptr);

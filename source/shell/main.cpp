@@ -1,9 +1,12 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "Application.h"
+#include "DeskCommandSocket.h"
 #include "GlobalSettings.h"
 #include "InstrumentManager.h"
 #include "LiveClock.h"
@@ -38,9 +41,25 @@ std::string PrepareInstrumentFolders(varnelle::TLogger& logger) {
   return base;
 }
 
+bool StopAllAsked(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--stop-all") == 0) return true;
+  return false;
+}
+
+// `Varnelle --stop-all` from a shell (an SSH session has no display): no window, only the
+// command to the running workstation and its answer.
+int StopAllCommand(int argc, char* argv[]) {
+  const QCoreApplication app(argc, argv);
+  const std::string programName =
+      varnelle::ProgramNameFromFile(ProgramFile(argc, argv).toStdString());
+  return varnelle::RunStopAllCommand(varnelle::DeskSocketName(programName), std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (StopAllAsked(argc, argv)) return StopAllCommand(argc, argv);
   varnelle::TApplication app(argc, argv);
   // Shutdown and logout close the program as its exit does, only without the question. The
   // watcher is there from the start, so a signal while the cards of the last run open is
@@ -76,6 +95,7 @@ int main(int argc, char* argv[]) {
   window = &form;
   form.SetGlobalSettings(settings);
   form.SetLogger(logger);
+  form.ListenDeskCommands(varnelle::DeskSocketName(programName));
   app.SetErrorHandler([&form](const std::string& text) { form.ReportError(text); });
   // Without a window manager (a bare X server) maximising alone does not size the window.
   form.setGeometry(app.primaryScreen()->availableGeometry());

@@ -78,6 +78,9 @@ class TTransanctionManager : public OrderSink {
   // ... on the row selected on the page "Заявки".
   int RemoveSelectedOrder();
 
+  // A line of the card's own into the order journal ("Стоп всё" says what it did there).
+  void Journal(const std::string& text);
+
   std::string GetAccount() const { return params_.AccountForts; }
   std::string TransanctionFile() const { return transanctionFile_; }
 
@@ -151,7 +154,7 @@ class TTransanctionManager : public OrderSink {
   bool CanBuild() const;
   void Dispatch(const std::string& text);
   void Log(const std::string& text);
-  void Journal(const std::string& text);
+  bool HeldByHalt(int row);
   void FailWaitingRows(const std::string& why);
   void RestartTimer();
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "DeskHalt.h"
 #include "TextEncoding.h"
 #include "TransanctionManager.h"
 
@@ -15,6 +16,7 @@ void TTransanctionManager::OnSendTimer() {
   try {
     for (int row = 0; row < log_.RowCount(); ++row) {
       if (log_.Cell(2, row) != kStateActive || log_.Cell(0, row).empty()) continue;
+      if (HeldByHalt(row)) continue;
       SendRow(row);
       break;
     }
@@ -23,6 +25,19 @@ void TTransanctionManager::OnSendTimer() {
     throw;
   }
   processing_ = false;
+}
+
+// A new order queued before "Стоп всё" but not yet sent must not leave after it: the halt
+// fails it here, while removals queued with it go on.
+bool TTransanctionManager::HeldByHalt(int row) {
+  const std::string text = log_.Cell(0, row);
+  if (!ProcessDeskHalt().Halted() || text.find("ACTION=NEW_ORDER") == std::string::npos)
+    return false;
+  log_.SetCell(2, row, kStateFailed);
+  refusals_.erase(row);
+  Log("Транзанкция не отправлена (торговля остановлена): " + text);
+  Journal("Не отправлено, торговля остановлена: " + text);
+  return true;
 }
 
 void TTransanctionManager::SendRow(int row) {

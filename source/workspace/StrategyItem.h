@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,13 @@ struct TPortfelMenuState {
   bool Execution = false;
 };
 
+// What "Стоп всё" did on one card.
+struct TCardStopReport {
+  int Orders = 0;   // live orders whose removal went out (or waits for their number)
+  int Robots = 0;   // market makers and delta hedgers switched off
+  int Refused = 0;  // live orders the transaction manager would not remove (no connection)
+};
+
 // The strategy card of one underlying: its settings, strategy list, board and candle
 // intake, the refresh cycle of the analytics and the files kept between runs. Its timers
 // wait on the owner's clock from Init to Close and call the public handlers.
@@ -188,6 +196,12 @@ class TStrategyItem : public RobotHost,
   // cannot change which order is removed; none when it is not an active order.
   std::optional<SelectedOrderRow> SelectedOrder() const;
   int RemoveOrder(const SelectedOrderRow& order);
+  // "Стоп всё" (StrategyItemStopAll.cpp): every robot of every strategy off, then one
+  // removal for every live order of the card's order table, the desk's own and the robots'
+  // (the market maker removes its own, so it follows them); what it did into the card's log
+  // and the order journal. Order numbers in `removed` are skipped and the card's are added,
+  // so a desk of cards reading one order table removes each order once.
+  TCardStopReport StopAll(const std::string& reason, std::set<std::int64_t>& removed);
   // "Купить по рынку" / "Продать по рынку": one futures of the underlying for the active
   // strategy at the last candle price, after the trader's yes (StrategyItemTrading.cpp).
   bool CanTradeMarket() const;
@@ -465,6 +479,8 @@ class TStrategyItem : public RobotHost,
   // The robots of every strategy but the combined portfolio, ahead of the analytics; true
   // when one of them changed a portfolio (StrategyItemRobots.cpp).
   bool RunRobots();
+  int StopAllRobots(const std::string& reason);
+  void RemoveAllOrders(TCardStopReport& report, std::set<std::int64_t>& removed);
 
   CardOwner& owner_;
   const Clock* replay_ = nullptr;

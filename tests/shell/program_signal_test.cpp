@@ -56,6 +56,8 @@ struct Installed {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.File("config")));
+    // Its command socket too, away from the user's running workstation.
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.Path().string()));
     process.setProcessEnvironment(env);
     process.setProgram(QString::fromStdString(program));
     process.start();
