@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <utility>
 
 #include "PokeConnection.h"
 #include "TextEncoding.h"
@@ -55,6 +56,9 @@ TDdeExcel::TDdeExcel(PokeServerConfig config, QObject* parent)
 
 TDdeExcel::~TDdeExcel() {
   server_.close();
+  // The connections ask the service for its clock as they go: they go while it is whole, not
+  // with the children Qt deletes after the service's members are gone.
+  for (PokeConnection* connection : std::exchange(connections_, {})) delete connection;
 }
 
 void TDdeExcel::InitDdeService(const std::string& name) {
