@@ -200,6 +200,7 @@ QWidget* WithDefault(QWidget* field, const std::string& fallback) {
   auto* box = new QWidget;
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
+  field->setFixedWidth(field->fontMetrics().horizontalAdvance("00000000000000000"));
   row->addWidget(field);
   auto* shown = new QLabel(Q("по умолчанию " + fallback));
   shown->setObjectName(field->objectName() + "Default");
