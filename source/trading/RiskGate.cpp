@@ -14,7 +14,9 @@ TRiskDecision Refuse(TRiskLimit limit, std::string text) {
   return {.Allowed = false, .Limit = limit, .Text = std::move(text)};
 }
 
-std::string Side(const TRiskOrder& order) { return order.Buy ? "покупка" : "продажа"; }
+std::string Side(const TRiskOrder& order) {
+  return order.Buy ? "покупка" : "продажа";
+}
 
 // The order in a few words: "покупка 5 RI100000BC4 по 1250".
 std::string OrderWords(const TRiskOrder& order) {
@@ -31,8 +33,8 @@ bool PositionHit(int limit, int before, int after) {
 
 // Half a tick of slack, so a price exactly on the band's edge passes whatever its binary
 // rounding.
-TRiskDecision CheckBand(const TRiskOrder& order, double percent, double reference,
-                        TRiskLimit limit, const char* name) {
+TRiskDecision CheckBand(const TRiskOrder& order, double percent, double reference, TRiskLimit limit,
+                        const char* name) {
   if (percent <= 0 || !(reference > 0)) return {};
   const double tick = order.Tick > 0 ? order.Tick : 0;
   const double band = std::max(reference * percent / 100, kBandMinTicks * tick);
@@ -45,7 +47,9 @@ TRiskDecision CheckBand(const TRiskOrder& order, double percent, double referenc
 
 }  // namespace
 
-int SignedQtty(const TRiskOrder& order) { return order.Buy ? order.Qtty : -order.Qtty; }
+int SignedQtty(const TRiskOrder& order) {
+  return order.Buy ? order.Qtty : -order.Qtty;
+}
 
 int CountInWindow(std::span<const DateTime> times, DateTime now) {
   const auto from = std::upper_bound(times.begin(), times.end(), now - kRiskWindow);
@@ -116,10 +120,9 @@ TRiskDecision CheckDailyLoss(const TRiskLimits& limits, const TRiskOrder& order,
   if (limits.MaxDailyLoss <= 0 || -state.DayPnl <= limits.MaxDailyLoss) return {};
   const int after = state.ContractPosition + SignedQtty(order);
   if (std::abs(after) < std::abs(state.ContractPosition)) return {};
-  return Refuse(TRiskLimit::rlDailyLoss, OrderWords(order) + ": убыток за день " +
-                                             FormatGrouped(-state.DayPnl, 2) +
-                                             " руб. больше предела " +
-                                             FormatGrouped(limits.MaxDailyLoss, 2) + " руб.");
+  return Refuse(TRiskLimit::rlDailyLoss,
+                OrderWords(order) + ": убыток за день " + FormatGrouped(-state.DayPnl, 2) +
+                    " руб. больше предела " + FormatGrouped(limits.MaxDailyLoss, 2) + " руб.");
 }
 
 TRiskDecision CheckRisk(const TRiskLimits& limits, const TRiskOrder& order, const TRiskState& state,

@@ -30,22 +30,21 @@ bool TTransanctionManager::RiskAllows(const OrderRequest& request) {
   const DateTime now = VirtualNow();
   Prune(orderTimes_, now);
   const TRiskBook book = host_.RiskBook(request.StrategyId, contract.SecurityCode);
-  const TRiskDecision decision =
-      CheckRisk(host_.RiskLimits(),
-                {.StrategyId = request.StrategyId,
-                 .SecCode = contract.SecurityCode,
-                 .Buy = request.Buy,
-                 .Qtty = request.Qtty,
-                 .Price = request.Price,
-                 .Tick = contract.Tick,
-                 .TheorPrice = contract.TeorPrice,
-                 .LastPrice = contract.LastPrice},
-                {.ContractPosition = book.ContractPosition,
-                 .StrategyPosition = book.StrategyPosition,
-                 .OrderTimes = orderTimes_,
-                 .CancelTimes = cancelTimes_,
-                 .DayPnl = book.DayPnl},
-                now);
+  const TRiskDecision decision = CheckRisk(host_.RiskLimits(),
+                                           {.StrategyId = request.StrategyId,
+                                            .SecCode = contract.SecurityCode,
+                                            .Buy = request.Buy,
+                                            .Qtty = request.Qtty,
+                                            .Price = request.Price,
+                                            .Tick = contract.Tick,
+                                            .TheorPrice = contract.TeorPrice,
+                                            .LastPrice = contract.LastPrice},
+                                           {.ContractPosition = book.ContractPosition,
+                                            .StrategyPosition = book.StrategyPosition,
+                                            .OrderTimes = orderTimes_,
+                                            .CancelTimes = cancelTimes_,
+                                            .DayPnl = book.DayPnl},
+                                           now);
   if (decision.Allowed) return true;
   lastRiskRefusal_ = decision.Text;
   Log(kRefusedPrefix + decision.Text);
@@ -56,8 +55,7 @@ bool TTransanctionManager::RiskAllowsRemoval(int StrategyId, const std::string& 
   const DateTime now = VirtualNow();
   Prune(cancelTimes_, now);
   const TRiskDecision decision =
-      CheckRisk(host_.RiskLimits(),
-                {.StrategyId = StrategyId, .SecCode = SecCode, .Removal = true},
+      CheckRisk(host_.RiskLimits(), {.StrategyId = StrategyId, .SecCode = SecCode, .Removal = true},
                 {.ContractPosition = 0,
                  .StrategyPosition = 0,
                  .OrderTimes = orderTimes_,

@@ -157,12 +157,12 @@ QWidget* TStrategySettingDialog::RiskPage() {
   form->addRow(note);
   form->addRow("Наибольший объем заявки, лотов",
                Limit("spnRiskMaxOrderQtty", r.MaxOrderQtty, d.MaxOrderQtty, 1000000));
-  form->addRow("Наибольшая позиция по контракту, лотов",
-               Limit("spnRiskMaxContractPosition", r.MaxContractPosition, d.MaxContractPosition,
-                     1000000));
-  form->addRow("Наибольшая позиция стратегии по контракту, лотов",
-               Limit("spnRiskMaxStrategyPosition", r.MaxStrategyPosition, d.MaxStrategyPosition,
-                     1000000));
+  form->addRow(
+      "Наибольшая позиция по контракту, лотов",
+      Limit("spnRiskMaxContractPosition", r.MaxContractPosition, d.MaxContractPosition, 1000000));
+  form->addRow(
+      "Наибольшая позиция стратегии по контракту, лотов",
+      Limit("spnRiskMaxStrategyPosition", r.MaxStrategyPosition, d.MaxStrategyPosition, 1000000));
   form->addRow("Отклонение от теоретической цены, %",
                Limit("spnRiskTheorBand", r.TheorBandPercent, d.TheorBandPercent, 10000, 1));
   form->addRow("Отклонение от последней цены, %",

@@ -503,7 +503,7 @@ class TStrategyItem : public RobotHost,
   TOptTableRec FOptTableRec;
   TOptChartParam FOptChartParam;
   int FActiveTrader = 0;
-  TDayPnl FDayPnl;  // the risk gate's day P/L
+  TDayPnl FDayPnl;                            // the risk gate's day P/L
   const TTrader* FActiveTraderObj = nullptr;  // the same strategy wherever the list moves it
   bool FApplicationLoaded = false;
   bool FRefreshProcedurePerformed = false;

@@ -146,9 +146,9 @@ TEST(MarketMakerReplay, AnOrderOverALimitStopsTheRobotWithNothingMoreSent) {
   EXPECT_TRUE(t.Logged("Стратегия - Колл: заявка отклонена риск-контролем: покупка 10 " +
                        std::string(kCall) + " по " + FormatGeneral(theor) +
                        ": количество 10 больше предела 5"));
-  EXPECT_EQ(t.manager.LastRiskRefusal(),
-            "покупка 10 " + std::string(kCall) + " по " + FormatGeneral(theor) +
-                ": количество 10 больше предела 5");
+  EXPECT_EQ(t.manager.LastRiskRefusal(), "покупка 10 " + std::string(kCall) + " по " +
+                                             FormatGeneral(theor) +
+                                             ": количество 10 больше предела 5");
   t.Quote(kCall, theor, theor + 10, theor + 90);
   for (int i = 0; i < 5; ++i) {
     t.Step(30s);

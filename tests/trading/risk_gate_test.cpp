@@ -25,7 +25,8 @@ TRiskLimits Off() {
 }
 
 TRiskOrder Buy(int qtty, double price = 100) {
-  return {.StrategyId = 2, .SecCode = "RIH4", .Buy = true, .Qtty = qtty, .Price = price, .Tick = 10};
+  return {
+      .StrategyId = 2, .SecCode = "RIH4", .Buy = true, .Qtty = qtty, .Price = price, .Tick = 10};
 }
 TRiskOrder Sell(int qtty, double price = 100) {
   TRiskOrder order = Buy(qtty, price);
@@ -60,9 +61,9 @@ TRiskLimits With(void (*set)(TRiskLimits&)) {
 TEST(RiskGate, OrderQuantity) {
   const TRiskLimits ten = With([](TRiskLimits& l) { l.MaxOrderQtty = 10; });
   RunCases({{"inside", ten, Buy(9), {}, TRiskLimit::rlNone},
-       {"on", ten, Sell(10), {}, TRiskLimit::rlNone},
-       {"outside", ten, Sell(11), {}, TRiskLimit::rlOrderQtty},
-       {"off", Off(), Buy(100000), {}, TRiskLimit::rlNone}});
+            {"on", ten, Sell(10), {}, TRiskLimit::rlNone},
+            {"outside", ten, Sell(11), {}, TRiskLimit::rlOrderQtty},
+            {"off", Off(), Buy(100000), {}, TRiskLimit::rlNone}});
   EXPECT_EQ(CheckOrderQtty(ten, Buy(11)).Text,
             "покупка 11 RIH4 по 100: количество 11 больше предела 10");
 }
@@ -70,7 +71,8 @@ TEST(RiskGate, OrderQuantity) {
 TEST(RiskGate, ContractPositionAndTheWayOut) {
   const TRiskLimits twenty = With([](TRiskLimits& l) { l.MaxContractPosition = 20; });
   auto at = [](int position) { return TRiskState{.ContractPosition = position}; };
-  RunCases({{"inside", twenty, Buy(4), at(15), TRiskLimit::rlNone},
+  RunCases(
+      {{"inside", twenty, Buy(4), at(15), TRiskLimit::rlNone},
        {"on", twenty, Buy(5), at(15), TRiskLimit::rlNone},
        {"outside", twenty, Buy(6), at(15), TRiskLimit::rlContractPosition},
        {"outside short", twenty, Sell(6), at(-15), TRiskLimit::rlContractPosition},
@@ -91,7 +93,8 @@ TEST(RiskGate, StrategyPositionIsTheStrategysOwn) {
   auto at = [](int card, int strategy) {
     return TRiskState{.ContractPosition = card, .StrategyPosition = strategy};
   };
-  RunCases({{"inside", five, Sell(4), at(100, 0), TRiskLimit::rlNone},
+  RunCases(
+      {{"inside", five, Sell(4), at(100, 0), TRiskLimit::rlNone},
        {"on", five, Sell(5), at(100, 0), TRiskLimit::rlNone},
        {"outside", five, Sell(6), at(100, 0), TRiskLimit::rlStrategyPosition},
        {"reducing", five, Buy(3), at(0, -9), TRiskLimit::rlNone},
@@ -107,7 +110,8 @@ TEST(RiskGate, PriceBandsInPercentNeverNarrowerThanTenTicks) {
     return order;
   };
   // Around 2000 the band is 200 (10 %); around 50 it is ten ticks of 10, not 5.
-  RunCases({{"theor inside", theor, priced(Buy(1, 2190), 2000, 0), {}, TRiskLimit::rlNone},
+  RunCases(
+      {{"theor inside", theor, priced(Buy(1, 2190), 2000, 0), {}, TRiskLimit::rlNone},
        {"theor on", theor, priced(Buy(1, 2200), 2000, 0), {}, TRiskLimit::rlNone},
        {"theor outside", theor, priced(Buy(1, 2210), 2000, 0), {}, TRiskLimit::rlTheorBand},
        {"theor on below", theor, priced(Sell(1, 1800), 2000, 0), {}, TRiskLimit::rlNone},
@@ -136,17 +140,26 @@ TEST(RiskGate, OrdersAndCancelsPerMinute) {
                                         kNow};
   TRiskOrder removal = Buy(1000000, 1);
   removal.Removal = true;
-  RunCases({{"orders inside", three, Buy(1), {.OrderTimes = std::span(two).first(2)},
+  RunCases(
+      {{"orders inside",
+        three,
+        Buy(1),
+        {.OrderTimes = std::span(two).first(2)},
         TRiskLimit::rlNone},
        {"orders on", three, Buy(1), {.OrderTimes = two}, TRiskLimit::rlNone},
        {"orders outside", three, Buy(1), {.OrderTimes = three_}, TRiskLimit::rlOrdersPerMinute},
-       {"cancels do not count as orders", three, Buy(1), {.CancelTimes = three_},
+       {"cancels do not count as orders",
+        three,
+        Buy(1),
+        {.CancelTimes = three_},
         TRiskLimit::rlNone},
        {"cancels on", three, removal, {.CancelTimes = two}, TRiskLimit::rlNone},
-       {"cancels outside", three, removal, {.CancelTimes = three_},
-        TRiskLimit::rlCancelsPerMinute},
-       {"a removal meets no other limit", With([](TRiskLimits& l) { l.MaxOrderQtty = 1; }),
-        removal, {.OrderTimes = three_}, TRiskLimit::rlNone},
+       {"cancels outside", three, removal, {.CancelTimes = three_}, TRiskLimit::rlCancelsPerMinute},
+       {"a removal meets no other limit",
+        With([](TRiskLimits& l) { l.MaxOrderQtty = 1; }),
+        removal,
+        {.OrderTimes = three_},
+        TRiskLimit::rlNone},
        {"off", Off(), Buy(1), {.OrderTimes = three_}, TRiskLimit::rlNone}});
   EXPECT_EQ(CountInWindow(three_, kNow - seconds(1)), 2) << "a later moment is not counted";
 }
@@ -157,12 +170,12 @@ TEST(RiskGate, DailyLossStopsAllButTheWayOut) {
     return TRiskState{.ContractPosition = position, .DayPnl = pnl};
   };
   RunCases({{"inside", loss, Buy(1), day(-999.99), TRiskLimit::rlNone},
-       {"on", loss, Buy(1), day(-1000), TRiskLimit::rlNone},
-       {"outside", loss, Buy(1), day(-1000.01), TRiskLimit::rlDailyLoss},
-       {"a gain", loss, Buy(1), day(50000), TRiskLimit::rlNone},
-       {"reducing", loss, Sell(2), day(-5000, 3), TRiskLimit::rlNone},
-       {"adding", loss, Buy(2), day(-5000, 3), TRiskLimit::rlDailyLoss},
-       {"off", Off(), Buy(1), day(-1e9), TRiskLimit::rlNone}});
+            {"on", loss, Buy(1), day(-1000), TRiskLimit::rlNone},
+            {"outside", loss, Buy(1), day(-1000.01), TRiskLimit::rlDailyLoss},
+            {"a gain", loss, Buy(1), day(50000), TRiskLimit::rlNone},
+            {"reducing", loss, Sell(2), day(-5000, 3), TRiskLimit::rlNone},
+            {"adding", loss, Buy(2), day(-5000, 3), TRiskLimit::rlDailyLoss},
+            {"off", Off(), Buy(1), day(-1e9), TRiskLimit::rlNone}});
   EXPECT_EQ(CheckDailyLoss(loss, Buy(1), day(-1234.5)).Text,
             "покупка 1 RIH4 по 100: убыток за день 1 234,50 руб. больше предела 1 000,00 руб.");
 }

@@ -157,8 +157,9 @@ TEST_F(SettingsDialogTest, AFileThatCannotBeWrittenIsToldToTheTrader) {
 // trader changes is saved, "Значения по умолчанию" brings the defaults back, a key the tab
 // does not know stays in the file.
 TEST_F(SettingsDialogTest, TheRiskTabShowsSavesAndRestoresTheLimits) {
-  settings.Init(Write("[StrategySetting]\r\nRiskMaxOrderQtty=20\r\nRiskMaxDailyLoss=50000\r\n"
-                      "RiskFuture=1\r\n"));
+  settings.Init(
+      Write("[StrategySetting]\r\nRiskMaxOrderQtty=20\r\nRiskMaxDailyLoss=50000\r\n"
+            "RiskFuture=1\r\n"));
   dialog.show();
   EXPECT_EQ(Find<QSpinBox>("spnRiskMaxOrderQtty")->value(), 20);
   EXPECT_EQ(Find<QSpinBox>("spnRiskOrdersPerMinute")->value(), 60);

@@ -202,11 +202,13 @@ TEST_F(InstrumentSettingsTest, ALimitThatIsNoLimitIsToldAndTakesItsDefault) {
   EXPECT_EQ(risk.MaxDailyLoss, 0);
   EXPECT_EQ(risk.MaxOrdersPerMinute, 0) << "0 is a limit switched off";
   ASSERT_EQ(problems.size(), 3u);
-  EXPECT_EQ(problems[0], "Настройки \"" + file +
-                             "\": значение \"-5\" ключа \"RiskMaxOrderQtty\" отрицательное, взято 100");
-  EXPECT_EQ(problems[1], "Настройки \"" + file +
-                             "\": значение \"много\" ключа \"RiskTheorBandPercent\" не число, взято "
-                             "100");
+  EXPECT_EQ(problems[0],
+            "Настройки \"" + file +
+                "\": значение \"-5\" ключа \"RiskMaxOrderQtty\" отрицательное, взято 100");
+  EXPECT_EQ(problems[1],
+            "Настройки \"" + file +
+                "\": значение \"много\" ключа \"RiskTheorBandPercent\" не число, взято "
+                "100");
 }
 
 TEST_F(InstrumentSettingsTest, WindowsCyrillicFileLoadsAndIsRewrittenAsUtf8KeepingOtherSections) {

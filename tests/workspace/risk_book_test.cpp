@@ -16,12 +16,10 @@ using analytics_test::Option;
 // Two calls of one contract (one partly executed), a put, a full and a mini futures, and a
 // row whose executed cell is not a number.
 void Book(StringGrid& grid) {
-  FillPortfel(grid, {Option("Call", "100000", "10", "3200", "4"),
-                     Option("Call", "100000", "-3", "3300"),
-                     Option("Put", "105000", "-2", "6500"),
-                     Futures("RIM4", "-1", "100000"),
-                     Futures("RMM4", "5", "1000"),
-                     Option("Call", "105000", "7", "1500", "7,5")});
+  FillPortfel(grid,
+              {Option("Call", "100000", "10", "3200", "4"), Option("Call", "100000", "-3", "3300"),
+               Option("Put", "105000", "-2", "6500"), Futures("RIM4", "-1", "100000"),
+               Futures("RMM4", "5", "1000"), Option("Call", "105000", "7", "1500", "7,5")});
 }
 
 TEST(RiskBook, TheExecutedQuantitiesOfAContractAreSummed) {
@@ -37,8 +35,10 @@ TEST(RiskBook, TheExecutedQuantitiesOfAContractAreSummed) {
 TEST(RiskBook, TheProfitIsAtTheMarketsPricesAMiniPointWorthTen) {
   StringGrid grid;
   Book(grid);
-  const std::map<std::string, double> prices = {{"RI100000BF4", 3250}, {"RI105000BR4", 6400},
-                                                {"RIM4", 99000},       {"RMM4", 990},
+  const std::map<std::string, double> prices = {{"RI100000BF4", 3250},
+                                                {"RI105000BR4", 6400},
+                                                {"RIM4", 99000},
+                                                {"RMM4", 990},
                                                 {"RI105000BF4", 9999}};
   const auto mark = [&](const std::string& code) {
     const auto found = prices.find(code);

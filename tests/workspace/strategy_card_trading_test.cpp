@@ -249,11 +249,15 @@ TEST_F(CardTradingTest, TheCardsLimitsAndPositionsStopAPurchaseButNotTheWayOut) 
   EXPECT_EQ(card->RiskBook(1, "RIM4").ContractPosition, before + 1);
   card->BuyMarket();
   EXPECT_EQ(card->GridPortfel().RowCount(), rows);
-  EXPECT_TRUE(LogHas("Заявка отклонена риск-контролем: покупка 1 RIM4 по 98650: позиция карточки "
-                     "по контракту станет " +
-                     std::to_string(before + 2) + " (сейчас " + std::to_string(before + 1) +
-                     "), предел " + std::to_string(before + 1)));
+  EXPECT_TRUE(
+      LogHas("Заявка отклонена риск-контролем: покупка 1 RIM4 по 98650: позиция карточки "
+             "по контракту станет " +
+             std::to_string(before + 2) + " (сейчас " + std::to_string(before + 1) + "), предел " +
+             std::to_string(before + 1)));
+  ASSERT_EQ(owner.prompt.shown.size(), 1u);
+  EXPECT_TRUE(owner.prompt.shown[0].starts_with("Заявка отклонена риск-контролем: покупка 1 RIM4"));
   card->SellMarket();
+  EXPECT_EQ(owner.prompt.shown.size(), 1u);
   EXPECT_EQ(card->GridPortfel().RowCount(), rows + 1);
   owner.clock.Advance(1s);
   const std::string sent = TransFile();

@@ -10,8 +10,8 @@
 
 #include "Application.h"
 #include "GlobalSettings.h"
-#include "InstrumentSettingsDialog.h"
 #include "InstrumentManager.h"
+#include "InstrumentSettingsDialog.h"
 #include "Logger.h"
 #include "MainForm.h"
 #include "StrategyItem.h"
