@@ -95,14 +95,14 @@ TRiskDecision CheckLastBand(const TRiskLimits& limits, const TRiskOrder& order) 
                    "последней");
 }
 
-TRiskDecision CheckOrdersPerMinute(const TRiskLimits& limits, const TRiskState& state,
-                                   DateTime now) {
+TRiskDecision CheckOrdersPerMinute(const TRiskLimits& limits, const TRiskOrder& order,
+                                   const TRiskState& state, DateTime now) {
   if (limits.MaxOrdersPerMinute <= 0) return {};
   const int sent = CountInWindow(state.OrderTimes, now);
   if (sent < limits.MaxOrdersPerMinute) return {};
-  return Refuse(TRiskLimit::rlOrdersPerMinute, "за последнюю минуту уже " + FormatInt(sent) +
-                                                   " заявок, предел " +
-                                                   FormatInt(limits.MaxOrdersPerMinute));
+  return Refuse(TRiskLimit::rlOrdersPerMinute,
+                OrderWords(order) + ": заявок за последнюю минуту: " + FormatInt(sent) +
+                    ", предел " + FormatInt(limits.MaxOrdersPerMinute));
 }
 
 TRiskDecision CheckCancelsPerMinute(const TRiskLimits& limits, const TRiskState& state,
@@ -110,8 +110,8 @@ TRiskDecision CheckCancelsPerMinute(const TRiskLimits& limits, const TRiskState&
   if (limits.MaxCancelsPerMinute <= 0) return {};
   const int sent = CountInWindow(state.CancelTimes, now);
   if (sent < limits.MaxCancelsPerMinute) return {};
-  return Refuse(TRiskLimit::rlCancelsPerMinute, "за последнюю минуту уже " + FormatInt(sent) +
-                                                    " снятий, предел " +
+  return Refuse(TRiskLimit::rlCancelsPerMinute, "снятий за последнюю минуту: " + FormatInt(sent) +
+                                                    ", предел " +
                                                     FormatInt(limits.MaxCancelsPerMinute));
 }
 
@@ -133,7 +133,7 @@ TRiskDecision CheckRisk(const TRiskLimits& limits, const TRiskOrder& order, cons
   if (decision.Allowed) decision = CheckStrategyPosition(limits, order, state);
   if (decision.Allowed) decision = CheckTheorBand(limits, order);
   if (decision.Allowed) decision = CheckLastBand(limits, order);
-  if (decision.Allowed) decision = CheckOrdersPerMinute(limits, state, now);
+  if (decision.Allowed) decision = CheckOrdersPerMinute(limits, order, state, now);
   if (decision.Allowed) decision = CheckDailyLoss(limits, order, state);
   return decision;
 }

@@ -82,8 +82,8 @@ TRiskDecision CheckStrategyPosition(const TRiskLimits& limits, const TRiskOrder&
                                     const TRiskState& state);
 TRiskDecision CheckTheorBand(const TRiskLimits& limits, const TRiskOrder& order);
 TRiskDecision CheckLastBand(const TRiskLimits& limits, const TRiskOrder& order);
-TRiskDecision CheckOrdersPerMinute(const TRiskLimits& limits, const TRiskState& state,
-                                   DateTime now);
+TRiskDecision CheckOrdersPerMinute(const TRiskLimits& limits, const TRiskOrder& order,
+                                   const TRiskState& state, DateTime now);
 TRiskDecision CheckCancelsPerMinute(const TRiskLimits& limits, const TRiskState& state,
                                     DateTime now);
 // Past the loss limit only orders that shrink the card's position in the contract go.

@@ -100,7 +100,8 @@ TEST(TransanctionRisk, OrdersPerMinuteCountOnTheReplaysClock) {
   EXPECT_GT(card.manager.BuyMarket(1, Contract("RIH4"), 1, 100, 0), 0);
   card.manager.SetSimulationDateTime(replay + std::chrono::seconds(59));
   EXPECT_EQ(card.manager.BuyMarket(1, Contract("RIH4"), 1, 100, 0), -1);
-  EXPECT_EQ(card.manager.LastRiskRefusal(), "за последнюю минуту уже 2 заявок, предел 2");
+  EXPECT_EQ(card.manager.LastRiskRefusal(),
+            "покупка 1 RIH4 по 100: заявок за последнюю минуту: 2, предел 2");
   // The wall clock does not move the window; the replay's minute does.
   card.host.clock.Advance(std::chrono::minutes(5));
   EXPECT_EQ(card.manager.BuyMarket(1, Contract("RIH4"), 1, 100, 0), -1);
@@ -123,7 +124,7 @@ TEST(TransanctionRisk, RemovalsMeetTheCancelRateAlone) {
   EXPECT_GT(card.manager.RemoveOrder(0, Contract("RIZ5"), 902), 0);
   EXPECT_EQ(card.manager.RemoveOrder(0, Contract("RIZ5"), 903), -1);
   EXPECT_TRUE(card.host.Logged(
-      "Снятие отклонено риск-контролем: за последнюю минуту уже 2 снятий, предел 2 (RIZ5)"));
+      "Снятие отклонено риск-контролем: снятий за последнюю минуту: 2, предел 2 (RIZ5)"));
   EXPECT_EQ(card.Sent("KILL_ORDER"), 2);
   card.host.clock.Advance(std::chrono::seconds(61));
   EXPECT_GT(card.manager.RemoveOrder(0, Contract("RIZ5"), 903), 0);
