@@ -64,6 +64,10 @@ class OrderSink {
   // The active orders of strategy StrategyId that no transaction of this run placed: left
   // from before a restart, or placed at the terminal.
   virtual std::vector<TOrderState> GetEarlierOrders(int StrategyId) const = 0;
+  // Why the risk gate refused the last new order or removal; empty when the last one was
+  // not refused by it (a -1 then means no connection or a bad order). Cleared by each new
+  // request.
+  virtual std::optional<std::string> LastRiskRefusal() const = 0;
   // An order table block is being applied: its rows are not yet consistent.
   virtual bool IsOrderListUpdating() const = 0;
 };

@@ -124,6 +124,14 @@ bool TDeltaHedger::SendHedge(const TRobotStrategy& strategy, const Hedge& hedge)
       hedge.sale ? orders.SellMarket(strategy.Id, contract, hedge.lot, hedge.last, slippage)
                  : orders.BuyMarket(strategy.Id, contract, hedge.lot, hedge.last, slippage);
   if (transId > 0) return true;
+  if (const std::optional<std::string> why = orders.LastRiskRefusal()) {
+    Refuse(strategy, "заявка хеджа " + hedge.code + " отклонена риск-контролем: " + *why);
+    card_->StopRobot(strategy.Id, TRobotKind::rkDeltaHedger, "риск-контроль: " + *why);
+    if (!card_->SimulationMode())
+      card_->RobotMail(kMailService, card_->CardHint() + ": Стратегия - " + strategy.Name +
+                                         ", Delta Hedger остановлен риск-контролем: " + *why);
+    return false;
+  }
   Refuse(strategy,
          "дельта вне коридора, заявка хеджа " + hedge.code + " не принята менеджером транзакций");
   return false;

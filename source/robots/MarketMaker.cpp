@@ -91,10 +91,11 @@ bool TMarketMaker::ProcessMarketData(const TRobotStrategy& strategy, StringGrid&
   ProcessPositionList();
   if (processing_ || host_.Orders().IsOrderListUpdating()) return false;
   ProcessingFlag busy(processing_);
+  riskStopped_ = false;
   Ids(strategy.Id).Refresh(grid, nextPositionId_);
   const std::vector<std::string> blocked = CancelEarlierOrders(strategy, grid);
   std::optional<std::string> first;
-  for (int row = 1; row < grid.RowCount(); ++row) {
+  for (int row = 1; row < grid.RowCount() && !riskStopped_; ++row) {
     if (grid.Cell(pcActive, row) != "1") continue;
     const std::optional<int> remainder = PositionRemainder(grid, row);
     const std::optional<int> plan = WholeNumber(grid.Cell(pcQtty, row));
@@ -138,7 +139,10 @@ std::vector<std::string> TMarketMaker::CancelEarlierOrders(const TRobotStrategy&
     if (sent != earlierKills_.end() && now - sent->second <= kAnswerTimeOut) continue;
     const int transId = host_.Orders().RemoveOrder(
         strategy.Id, host_.RobotContract(earlier.SecCode), earlier.OrderNumber);
-    if (transId <= 0) continue;
+    if (transId <= 0) {
+      if (RiskRefused(strategy.Id, strategy.Name)) break;
+      continue;
+    }
     earlierKills_[earlier.OrderNumber] = now;
     Log("Снятие заявки прежнего запуска " + std::to_string(earlier.OrderNumber) + " (" +
         earlier.SecCode + ", " + earlier.Operation + " " + FormatGeneral(earlier.Price) + ")");
@@ -174,7 +178,7 @@ void TMarketMaker::RequoteOrder(const TRobotStrategy& strategy, TOrderMarketMake
   if (!decision.Cancel) return;
   Log("Снятие заявки " + std::to_string(order.TransId) + ", текущая цена - " +
       FormatGeneral(order.Price) + ", новая цена - " + FormatGeneral(decision.NewPrice));
-  RequestKill(order);
+  if (RequestKill(order) == TRemoveResult::rrRefused) RiskRefused(strategy.Id, strategy.Name);
 }
 
 double TMarketMaker::ModelPrice(const StringGrid& grid, int row) {
@@ -200,7 +204,10 @@ int TMarketMaker::PlaceOrder(const Placement& o) {
   const int transId = o.Side == TOrderSide::osBuy
                           ? sink.BuyMarket(strategyId, c, o.Qtty, o.Price, 0)
                           : sink.SellMarket(strategyId, c, o.Qtty, o.Price, 0);
-  if (transId <= 0) return -1;
+  if (transId <= 0) {
+    RiskRefused(strategyId, o.Strategy->Name);
+    return -1;
+  }
   const int positionId = Ids(strategyId).IdOfRow(o.Row);
   if (!fills_.contains(positionId)) {
     fills_[positionId] = {.Executed0 = WholeNumber(o.Grid->Cell(pcQttyFact, o.Row)).value_or(0),
@@ -223,6 +230,19 @@ int TMarketMaker::PlaceOrder(const Placement& o) {
       std::to_string(o.Qtty) + " по " + FormatGeneral(o.Price));
   ListsChanged();
   return transId;
+}
+
+bool TMarketMaker::RiskRefused(int strategyId, const std::string& strategyName) {
+  const std::optional<std::string> why = host_.Orders().LastRiskRefusal();
+  if (!why) return false;
+  ++foundErrors_;
+  riskStopped_ = true;
+  Log("Стратегия - " + strategyName + ": заявка отклонена риск-контролем: " + *why);
+  host_.StopRobot(strategyId, TRobotKind::rkMarketMaker, "риск-контроль: " + *why);
+  if (!host_.SimulationMode())
+    host_.RobotMail(kMailService, host_.CardHint() + ": Стратегия - " + strategyName +
+                                      ", Market Maker остановлен риск-контролем: " + *why);
+  return true;
 }
 
 int TMarketMaker::RunPosition(const TRobotStrategy& strategy, StringGrid& grid, int row,

@@ -72,6 +72,7 @@ enum class TRemoveResult {
 class TMarketMaker {
  public:
   static constexpr const char* kLogSource = "Маркет мейкер";
+  static constexpr const char* kMailService = "MarketMaker";
   static constexpr int FoundErrorValue = 3000;
   // How long a transaction's answer (the new order's row, the removal) is awaited before the
   // order counts as lost or the KILL_ORDER is sent again. On the card's clock.
@@ -147,6 +148,9 @@ class TMarketMaker {
                                                const StringGrid& grid);
   TRemoveResult RequestKill(TOrderMarketMakerItem& order);
   double ModelPrice(const StringGrid& grid, int row);
+  // The order or removal just refused was refused by the risk gate: counted as a failed
+  // order, the strategy's robot stopped, the trader told. False for any other refusal.
+  bool RiskRefused(int strategyId, const std::string& strategyName);
 
   void FollowOrder(TOrderMarketMakerItem& order, DateTime now);
   void ApplyFills(TOrderMarketMakerItem& order, const TOrderState& state);
@@ -168,6 +172,8 @@ class TMarketMaker {
   RobotHost& host_;
   std::function<void()> changeListener_;
   bool processing_ = false;
+  // The gate stopped the strategy of the running pass: it sends nothing more.
+  bool riskStopped_ = false;
   std::vector<TOrderMarketMakerItem> active_;
   std::vector<TOrderMarketMakerItem> log_;
   // Lost orders the trader dropped: should their rows still come, they are cancelled and

@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "ContractCodes.h"
+#include "RiskGate.h"
 #include "TerminalGateway.h"
 
 namespace varnelle {
@@ -15,6 +16,13 @@ struct TerminalStatusTexts {
   std::optional<std::string> QuikConnectionStatus;
   std::optional<std::string> ExternalTransanctionStatus;
   std::optional<std::string> QuikMarketStatus;
+};
+
+// The card's book as the risk gate reads it at an order's moment.
+struct TRiskBook {
+  int ContractPosition = 0;  // executed, summed over the card's strategies
+  int StrategyPosition = 0;  // executed, the order's strategy alone
+  double DayPnl = 0;         // rubles since the day's first reading
 };
 
 // What a card's transaction manager needs of the card and of the main window.
@@ -41,6 +49,11 @@ class TransanctionHost {
   virtual void SetTerminalStatus(const TerminalStatusTexts& texts) = 0;
   // Folder of the order journal's day files.
   virtual std::string JournalFolder() const = 0;
+  // The limits of the card's instrument (its settings' "Риск-контроль").
+  virtual TRiskLimits RiskLimits() const = 0;
+  // The positions of contract SecCode (the card's and strategy StrategyId's) and the day's
+  // P/L, read when an order is about to be built.
+  virtual TRiskBook RiskBook(int StrategyId, std::string_view SecCode) = 0;
   // Orders or trades changed: the market maker looks at its list, the card redraws.
   virtual void OrdersChanged() = 0;
 };

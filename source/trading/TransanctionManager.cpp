@@ -155,12 +155,14 @@ bool TTransanctionManager::CanBuild() const {
 
 int TTransanctionManager::BuyMarket(int StrategyId, const TContractInfo& ContractInfo, int Qtty,
                                     double LastPrice, double Slippage) {
+  lastRiskRefusal_.reset();
   if (LastPrice == 0) return -1;
   return PlaceOrder({StrategyId, &ContractInfo, Qtty, LastPrice + Slippage, true});
 }
 
 int TTransanctionManager::SellMarket(int StrategyId, const TContractInfo& ContractInfo, int Qtty,
                                      double LastPrice, double Slippage) {
+  lastRiskRefusal_.reset();
   if (LastPrice == 0) return -1;
   return PlaceOrder({StrategyId, &ContractInfo, Qtty, LastPrice - Slippage, false});
 }
@@ -175,6 +177,7 @@ int TTransanctionManager::PlaceOrder(const OrderRequest& request) {
     Log("Заявка не принята: торговля остановлена (" + ProcessDeskHalt().Reason() + "), " + code);
     return -1;
   }
+  if (!RiskAllows(request)) return -1;
   const int digits = GetPriceDigits(code);
   const double scaled = request.Price * std::pow(10.0, digits);
   if (!(std::isfinite(scaled) && std::llround(scaled) > 0) || request.Qtty < 0) {
@@ -194,24 +197,29 @@ int TTransanctionManager::PlaceOrder(const OrderRequest& request) {
                         .Digits = digits,
                         .Qtty = request.Qtty}));
   if (!params_.AllowTrade) return -1;
+  Counted(orderTimes_);
   placedInRun_[transId] = ordersDropped_ + static_cast<std::int64_t>(orders_.size());
   return transId;
 }
 
 int TTransanctionManager::RemoveOrder(int StrategyId, const TContractInfo& ContractInfo,
                                       std::int64_t OrderNumber) {
+  lastRiskRefusal_.reset();
   if (!CanBuild()) {
     Log("Заявка не снята: нет соединения с терминалом (" + std::to_string(OrderNumber) + ")");
     return -1;
   }
   if (OrderNumber <= 0 || GetOrderStatus(OrderNumber) != kOrderActive) return -1;
+  if (!RiskAllowsRemoval(StrategyId, ContractInfo.SecurityCode)) return -1;
   const int transId = counter_.Next();
   Dispatch(MakeKillOrderText({.Account = params_.AccountForts,
                               .ClientCode = params_.TraderId + "_" + std::to_string(StrategyId),
                               .OrderKey = OrderNumber,
                               .TransId = transId,
                               .SecCode = ContractInfo.SecurityCode}));
-  return params_.AllowTrade ? transId : -1;
+  if (!params_.AllowTrade) return -1;
+  Counted(cancelTimes_);
+  return transId;
 }
 
 void TTransanctionManager::Dispatch(const std::string& text) {

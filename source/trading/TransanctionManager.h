@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "OrderJournal.h"
 #include "OrderSink.h"
+#include "RiskGate.h"
 #include "StringGrid.h"
 #include "TransanctionHost.h"
 #include "TransanctionRecords.h"
@@ -73,6 +74,7 @@ class TTransanctionManager : public OrderSink {
                  double Slippage) override;
   int RemoveOrder(int StrategyId, const TContractInfo& ContractInfo,
                   std::int64_t OrderNumber) override;
+  std::optional<std::string> LastRiskRefusal() const override { return lastRiskRefusal_; }
   // "Снять заявку" on a row of the order grid; the removal's number or -1.
   int RemoveSelectedOrder(const SelectedOrderRow& row);
   // ... on the row selected on the page "Заявки".
@@ -151,6 +153,11 @@ class TTransanctionManager : public OrderSink {
     bool Buy = true;
   };
   int PlaceOrder(const OrderRequest& request);
+  // The risk gate (TransanctionManagerRisk.cpp): false, with the refusal logged and kept,
+  // when a limit stops the order or removal.
+  bool RiskAllows(const OrderRequest& request);
+  bool RiskAllowsRemoval(int StrategyId, const std::string& SecCode);
+  void Counted(std::vector<DateTime>& times);
   bool CanBuild() const;
   void Dispatch(const std::string& text);
   void Log(const std::string& text);
@@ -212,6 +219,11 @@ class TTransanctionManager : public OrderSink {
   SeededExchangeRandom ownRandom_;
   VirtualExchangeRandom* random_ = &ownRandom_;
   std::unique_ptr<OrderJournal> journal_;
+  // When the orders and removals of the last minute were queued, on the replay's clock in a
+  // replay: the gate's rate limits.
+  std::vector<DateTime> orderTimes_;
+  std::vector<DateTime> cancelTimes_;
+  std::optional<std::string> lastRiskRefusal_;
 };
 
 }  // namespace varnelle

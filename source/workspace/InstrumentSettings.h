@@ -8,6 +8,7 @@
 #include "CardState.h"
 #include "Clock.h"
 #include "DateTime.h"
+#include "RiskGate.h"
 
 namespace varnelle {
 
@@ -52,6 +53,8 @@ struct TStrategySettingValues {
   std::string OptDesc = "Desc_1";
   std::string WorkBook = "MCXF.RTS";
   bool StartDde = false;
+  // "Риск-контроль"
+  TRiskLimits Risk;
 };
 
 // One line per value of the file that could not be taken or per file that could not be

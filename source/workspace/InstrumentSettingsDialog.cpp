@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -52,6 +53,7 @@ TStrategySettingDialog::TStrategySettingDialog(TStrategySetting& settings, Promp
   pages_->addTab(StrikesPage(), "Страйки и базовый актив ");
   pages_->addTab(FilesPage(), "Файлы и директории");
   pages_->addTab(ExchangePage(), "Обмен данными");
+  pages_->addTab(RiskPage(), "Риск-контроль");
   auto* close = new QPushButton("Закрыть");
   close->setObjectName("btnClose");
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -141,6 +143,94 @@ QWidget* TStrategySettingDialog::ExchangePage() {
   form->addRow("Рабочая книга", Edit("txtWorkBook", v.WorkBook));
   form->addRow(Check("chkStartDde", "Запускать DDE-сервер автоматически", v.StartDde));
   return page;
+}
+
+QWidget* TStrategySettingDialog::RiskPage() {
+  TRiskLimits& r = settings_.Values().Risk;
+  const TRiskLimits d;
+  auto* page = new QWidget;
+  auto* form = new QFormLayout(page);
+  auto* note = new QLabel(
+      "Каждая заявка карточки проверяется до отправки. 0 — ограничение выключено.\n"
+      "Заявка, уменьшающая позицию, проходит при любом ограничении позиции и убытка.");
+  note->setObjectName("lblRiskNote");
+  form->addRow(note);
+  form->addRow("Наибольший объем заявки, лотов",
+               Limit("spnRiskMaxOrderQtty", r.MaxOrderQtty, d.MaxOrderQtty, 1000000));
+  form->addRow(
+      "Наибольшая позиция по контракту, лотов",
+      Limit("spnRiskMaxContractPosition", r.MaxContractPosition, d.MaxContractPosition, 1000000));
+  form->addRow(
+      "Наибольшая позиция стратегии по контракту, лотов",
+      Limit("spnRiskMaxStrategyPosition", r.MaxStrategyPosition, d.MaxStrategyPosition, 1000000));
+  form->addRow("Отклонение от теоретической цены, %",
+               Limit("spnRiskTheorBand", r.TheorBandPercent, d.TheorBandPercent, 10000, 1));
+  form->addRow("Отклонение от последней цены, %",
+               Limit("spnRiskLastBand", r.LastBandPercent, d.LastBandPercent, 10000, 1));
+  form->addRow("Заявок в минуту",
+               Limit("spnRiskOrdersPerMinute", r.MaxOrdersPerMinute, d.MaxOrdersPerMinute, 100000));
+  form->addRow("Снятий в минуту", Limit("spnRiskCancelsPerMinute", r.MaxCancelsPerMinute,
+                                        d.MaxCancelsPerMinute, 100000));
+  form->addRow("Дневной убыток, руб.",
+               Limit("spnRiskDailyLoss", r.MaxDailyLoss, d.MaxDailyLoss, 1e12, 0));
+  auto* reset = new QPushButton("Значения по умолчанию");
+  reset->setObjectName("btnRiskDefaults");
+  connect(reset, &QPushButton::clicked, this, [page, d] {
+    const auto set = [page](const char* name, double value) {
+      if (auto* whole = page->findChild<QSpinBox*>(name)) whole->setValue(static_cast<int>(value));
+      if (auto* number = page->findChild<QDoubleSpinBox*>(name)) number->setValue(value);
+    };
+    set("spnRiskMaxOrderQtty", d.MaxOrderQtty);
+    set("spnRiskMaxContractPosition", d.MaxContractPosition);
+    set("spnRiskMaxStrategyPosition", d.MaxStrategyPosition);
+    set("spnRiskTheorBand", d.TheorBandPercent);
+    set("spnRiskLastBand", d.LastBandPercent);
+    set("spnRiskOrdersPerMinute", d.MaxOrdersPerMinute);
+    set("spnRiskCancelsPerMinute", d.MaxCancelsPerMinute);
+    set("spnRiskDailyLoss", d.MaxDailyLoss);
+  });
+  form->addRow(reset);
+  return page;
+}
+
+namespace {
+
+// The field and, beside it, what it holds when the trader never set it.
+QWidget* WithDefault(QWidget* field, const std::string& fallback) {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  field->setFixedWidth(field->fontMetrics().horizontalAdvance("00000000000000000"));
+  row->addWidget(field);
+  auto* shown = new QLabel(Q("по умолчанию " + fallback));
+  shown->setObjectName(field->objectName() + "Default");
+  row->addWidget(shown);
+  row->addStretch();
+  return box;
+}
+
+}  // namespace
+
+QWidget* TStrategySettingDialog::Limit(const char* name, int& field, int fallback, int high) {
+  auto* box = new QSpinBox;
+  box->setObjectName(name);
+  box->setRange(0, high);
+  box->setSpecialValueText("выключено");
+  Bind(
+      field, [box] { return box->value(); }, [box](int value) { box->setValue(value); });
+  return WithDefault(box, fallback > 0 ? FormatInt(fallback) : "выключено");
+}
+
+QWidget* TStrategySettingDialog::Limit(const char* name, double& field, double fallback,
+                                       double high, int decimals) {
+  auto* box = new QDoubleSpinBox;
+  box->setObjectName(name);
+  box->setDecimals(decimals);
+  box->setRange(0, high);
+  box->setSpecialValueText("выключено");
+  Bind(
+      field, [box] { return box->value(); }, [box](double value) { box->setValue(value); });
+  return WithDefault(box, fallback > 0 ? FormatGeneral(fallback) : "выключено");
 }
 
 // A control gives its value back only when the trader changed it: a spin box shows a value

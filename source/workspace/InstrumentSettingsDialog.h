@@ -16,7 +16,7 @@ class QTabWidget;
 
 namespace varnelle {
 
-// "Параметры инструмента": the card's settings on four pages. Showing it fills the controls
+// "Параметры инструмента": the card's settings on five pages. Showing it fills the controls
 // from the settings; closing it, however it is closed, takes back the controls the trader
 // changed and saves the file. Controls carry the system's names as object names.
 class TStrategySettingDialog : public QDialog {
@@ -40,6 +40,7 @@ class TStrategySettingDialog : public QDialog {
   QWidget* StrikesPage();
   QWidget* FilesPage();
   QWidget* ExchangePage();
+  QWidget* RiskPage();
 
   template <typename Value, typename Get, typename Set>
   void Bind(Value& field, Get get, Set set);
@@ -47,6 +48,9 @@ class TStrategySettingDialog : public QDialog {
   QDoubleSpinBox* Number(const char* name, double& field, double low, double high, double step,
                          int decimals);
   QSpinBox* Whole(const char* name, double& field, int low, int high);
+  // A risk limit's field with its default beside it; 0 switches the limit off.
+  QWidget* Limit(const char* name, int& field, int fallback, int high);
+  QWidget* Limit(const char* name, double& field, double fallback, double high, int decimals);
   QLineEdit* Edit(const char* name, std::string& field);
   QWidget* PathEdit(const char* name, std::string& field,
                     std::function<std::optional<std::string>(const std::string&)> pick);

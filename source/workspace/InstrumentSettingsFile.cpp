@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "Errors.h"
 #include "NumberFormat.h"
@@ -72,6 +73,19 @@ class KeyReader {
     return value.value_or(absent);
   }
 
+  // A limit: a negative one is reported and takes the default (0 switches a limit off).
+  template <typename Number>
+  Number Limit(std::string_view key, Number absent) const {
+    Number value = absent;
+    if constexpr (std::is_integral_v<Number>)
+      value = Integer(key, absent);
+    else
+      value = Float(key, absent);
+    if (value >= 0) return value;
+    Report(key, FormatGeneral(value), "отрицательное", FormatGeneral(absent));
+    return absent;
+  }
+
   // A list index; one outside the list takes the first item.
   int ItemIndex(std::string_view key, int count) const {
     const int index = Integer(key, 0);
@@ -109,6 +123,30 @@ class KeyWriter {
  private:
   IniFile& ini_;
 };
+
+// Keys of the tab "Риск-контроль"; a file written before it has none and reads the defaults.
+void ReadRiskLimits(const KeyReader& r, TRiskLimits& risk) {
+  const TRiskLimits d;
+  risk.MaxOrderQtty = r.Limit("RiskMaxOrderQtty", d.MaxOrderQtty);
+  risk.MaxContractPosition = r.Limit("RiskMaxContractPosition", d.MaxContractPosition);
+  risk.MaxStrategyPosition = r.Limit("RiskMaxStrategyPosition", d.MaxStrategyPosition);
+  risk.TheorBandPercent = r.Limit("RiskTheorBandPercent", d.TheorBandPercent);
+  risk.LastBandPercent = r.Limit("RiskLastBandPercent", d.LastBandPercent);
+  risk.MaxOrdersPerMinute = r.Limit("RiskMaxOrdersPerMinute", d.MaxOrdersPerMinute);
+  risk.MaxCancelsPerMinute = r.Limit("RiskMaxCancelsPerMinute", d.MaxCancelsPerMinute);
+  risk.MaxDailyLoss = r.Limit("RiskMaxDailyLoss", d.MaxDailyLoss);
+}
+
+void WriteRiskLimits(KeyWriter& w, const TRiskLimits& risk) {
+  w.Integer("RiskMaxOrderQtty", risk.MaxOrderQtty);
+  w.Integer("RiskMaxContractPosition", risk.MaxContractPosition);
+  w.Integer("RiskMaxStrategyPosition", risk.MaxStrategyPosition);
+  w.Float("RiskTheorBandPercent", risk.TheorBandPercent);
+  w.Float("RiskLastBandPercent", risk.LastBandPercent);
+  w.Integer("RiskMaxOrdersPerMinute", risk.MaxOrdersPerMinute);
+  w.Integer("RiskMaxCancelsPerMinute", risk.MaxCancelsPerMinute);
+  w.Float("RiskMaxDailyLoss", risk.MaxDailyLoss);
+}
 
 }  // namespace
 
@@ -154,6 +192,7 @@ void ReadStrategySetting(const IniFile& ini, const std::string& fileName, TStrat
   card.PcHeight = r.Integer("pc_Height", 850);
   card.PcTerminalHeight = r.Integer("pcTerminal_Height", 100);
   card.StrategyTreeWidth = r.Integer("StrategyTree_Width", 200);
+  ReadRiskLimits(r, v.Risk);
 }
 
 void WriteStrategySetting(IniFile& ini, const TStrategySettingValues& v, const CardState& card) {
@@ -198,6 +237,7 @@ void WriteStrategySetting(IniFile& ini, const TStrategySettingValues& v, const C
   w.Integer("pc_Height", card.PcHeight / scale);
   w.Integer("pcTerminal_Height", card.PcTerminalHeight / scale);
   w.Integer("StrategyTree_Width", card.StrategyTreeWidth / scale);
+  WriteRiskLimits(w, v.Risk);
 }
 
 }  // namespace varnelle

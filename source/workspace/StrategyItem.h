@@ -28,6 +28,7 @@
 #include "PositionEntry.h"
 #include "ProfileReadout.h"
 #include "ProfitProfile.h"
+#include "RiskBook.h"
 #include "RobotHost.h"
 #include "StrategyListHost.h"
 #include "StrategyManager.h"
@@ -435,6 +436,9 @@ class TStrategyItem : public RobotHost,
   // "journal" in the card's strategy folder: the day files of what this card sent.
   std::string JournalFolder() const override;
   void OrdersChanged() override;
+  // StrategyItemRisk.cpp
+  TRiskLimits RiskLimits() const override;
+  TRiskBook RiskBook(int StrategyId, std::string_view SecCode) override;
 
  private:
   void SetInitialState();
@@ -515,6 +519,7 @@ class TStrategyItem : public RobotHost,
   TOptTableRec FOptTableRec;
   TOptChartParam FOptChartParam;
   int FActiveTrader = 0;
+  TDayPnl FDayPnl;                            // the risk gate's day P/L
   const TTrader* FActiveTraderObj = nullptr;  // the same strategy wherever the list moves it
   bool FApplicationLoaded = false;
   bool FRefreshProcedurePerformed = false;

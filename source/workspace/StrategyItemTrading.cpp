@@ -185,6 +185,9 @@ void TStrategyItem::MarketOrder(bool buy) {
   const int transId =
       buy ? TransanctionManager->BuyMarket(FActiveTrader, contract, 1, price, slippage)
           : TransanctionManager->SellMarket(FActiveTrader, contract, 1, price, slippage);
+  // The trader asked for it himself: a refusal by his limits is told to him, not only logged.
+  if (const auto why = TransanctionManager->LastRiskRefusal())
+    GetPrompt().ShowMessage("Заявка отклонена риск-контролем: " + *why);
   if (transId <= 0) return;
   AddPositionToStrategy(*this, FGridPortfel, "Фьючерс", price, buy ? 1 : -1, "-", FBaName, "-",
                         series);

@@ -397,5 +397,30 @@ TEST(DeltaHedgerScenario, OneLotPerCycleUntilBackInsideTheBand) {
   EXPECT_TRUE(card.host.mail.empty());
 }
 
+// The gate refuses the hedge: no row, the robot stopped with the limit's words, the trader
+// mailed once; the refusal is said once, as any other.
+TEST(DeltaHedger, AHedgeRefusedByTheRiskGateStopsTheHedger) {
+  HedgerCard card;
+  card.host.slippage = 250;
+  card.host.terminal.limits.MaxOrderQtty = 1;
+  card.host.GoLive();
+  card.Hold(Lots(3, 0));
+  const TRobotStrategy s = Strategy(0, 0.5, 2);
+  EXPECT_FALSE(card.Cycle(s));
+  EXPECT_EQ(card.Rows(), 1);
+  EXPECT_TRUE(card.host.QueuedOrders().empty());
+  const std::string why = "продажа 2 RIM4 по 99750: количество 2 больше предела 1";
+  ASSERT_EQ(card.host.stopped.size(), 1u);
+  EXPECT_EQ(card.host.stopped[0].id, kId);
+  EXPECT_EQ(card.host.stopped[0].kind, TRobotKind::rkDeltaHedger);
+  EXPECT_EQ(card.host.stopped[0].why, "риск-контроль: " + why);
+  ASSERT_EQ(card.host.mail.size(), 1u);
+  EXPECT_EQ(card.host.mail[0].second,
+            "Book1: Стратегия - Хедж, Delta Hedger остановлен риск-контролем: " + why);
+  ASSERT_EQ(card.host.log.size(), 1u);
+  EXPECT_EQ(card.host.log[0].second,
+            "Стратегия - Хедж: заявка хеджа RIM4 отклонена риск-контролем: " + why);
+}
+
 }  // namespace
 }  // namespace varnelle

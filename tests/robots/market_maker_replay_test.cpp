@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "NumberFormat.h"
 #include "StringUtils.h"
 
 #include "RobotTestCard.h"
@@ -126,6 +127,36 @@ TEST(MarketMakerReplay, AFillWhileTheRemovalIsQueuedIsKept) {
   ASSERT_GT(traded, 0);
   EXPECT_EQ(t.Cell(pcQttyFact, row), std::to_string(traded));
   EXPECT_TRUE(t.maker.ActiveOrders().empty());
+}
+
+// A robot over a limit in a replay: the rows before it go, its own order is refused once,
+// the robot stops at once and nothing more leaves, neither in that pass nor after.
+TEST(MarketMakerReplay, AnOrderOverALimitStopsTheRobotWithNothingMoreSent) {
+  ReplayCard t(kSeed);
+  t.terminalHost.limits.MaxOrderQtty = 5;
+  const double theor = t.theor;
+  t.Quote(kCall, theor, theor - 60, theor + 90);
+  t.AddRow(kCall, 3);
+  t.AddRow(kCall, 10);
+  t.AddRow(kCall, 2);
+  t.Pass();
+  EXPECT_EQ(t.NewOrders(), 1);
+  EXPECT_EQ(t.maker.FoundErrors(), 1);
+  EXPECT_EQ(t.strategy.MarketMaker.FActive, 0);
+  EXPECT_TRUE(t.Logged("Стратегия - Колл: заявка отклонена риск-контролем: покупка 10 " +
+                       std::string(kCall) + " по " + FormatGeneral(theor) +
+                       ": количество 10 больше предела 5"));
+  EXPECT_EQ(t.manager.LastRiskRefusal(), "покупка 10 " + std::string(kCall) + " по " +
+                                             FormatGeneral(theor) +
+                                             ": количество 10 больше предела 5");
+  t.Quote(kCall, theor, theor + 10, theor + 90);
+  for (int i = 0; i < 5; ++i) {
+    t.Step(30s);
+    t.Tick();
+  }
+  EXPECT_EQ(t.NewOrders(), 1);
+  EXPECT_EQ(t.Kills(), 0);
+  EXPECT_EQ(t.maker.FoundErrors(), 1);
 }
 
 }  // namespace

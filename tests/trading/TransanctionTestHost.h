@@ -42,6 +42,11 @@ class TransanctionTestHost : public TransanctionHost {
   }
   std::string JournalFolder() const override { return journalFolder; }
   void OrdersChanged() override { ++ordersChanged; }
+  TRiskLimits RiskLimits() const override { return limits; }
+  TRiskBook RiskBook(int StrategyId, std::string_view SecCode) override {
+    bookAsked.emplace_back(StrategyId, std::string(SecCode));
+    return book;
+  }
 
   void Quote(const std::string& code, double bid, double ask) {
     TContractInfo& info = contracts[code];
@@ -71,6 +76,9 @@ class TransanctionTestHost : public TransanctionHost {
   std::string connectionStatus, externalStatus, marketStatus;
   std::string journalFolder;
   int ordersChanged = 0;
+  TRiskLimits limits;
+  TRiskBook book;
+  std::vector<std::pair<int, std::string>> bookAsked;
 };
 
 // A terminal folder with "tr_files/trans.tri" holding what the terminal already wrote.

@@ -57,10 +57,10 @@ TEST_F(SettingsDialogTest, ShowsItsPagesAndTheSettingsWithTheCardsPrice) {
   pages->setCurrentIndex(2);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Параметры инструмента");
-  ASSERT_EQ(pages->count(), 4);
+  ASSERT_EQ(pages->count(), 5);
   const QStringList titles = {"Общие", "Страйки и базовый актив ", "Файлы и директории",
-                              "Обмен данными"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(pages->tabText(i), titles[i]);
+                              "Обмен данными", "Риск-контроль"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pages->tabText(i), titles[i]);
   EXPECT_EQ(pages->currentIndex(), 0);
   EXPECT_EQ(Find<QLineEdit>("txtBaseValue")->text(), "98650,5");
   EXPECT_EQ(settings.GetBaseValue(), 98650.5);
@@ -153,7 +153,42 @@ TEST_F(SettingsDialogTest, AFileThatCannotBeWrittenIsToldToTheTrader) {
   EXPECT_NE(prompt.shown[0].find("не сохранены"), std::string::npos) << prompt.shown[0];
 }
 
-// The window opens at the size of its content: all four tabs in sight without scrolling,
+// The limits tab shows the file's limits with every default beside its field; what the
+// trader changes is saved, "Значения по умолчанию" brings the defaults back, a key the tab
+// does not know stays in the file.
+TEST_F(SettingsDialogTest, TheRiskTabShowsSavesAndRestoresTheLimits) {
+  settings.Init(
+      Write("[StrategySetting]\r\nRiskMaxOrderQtty=20\r\nRiskMaxDailyLoss=50000\r\n"
+            "RiskFuture=1\r\n"));
+  dialog.show();
+  EXPECT_EQ(Find<QSpinBox>("spnRiskMaxOrderQtty")->value(), 20);
+  EXPECT_EQ(Find<QSpinBox>("spnRiskOrdersPerMinute")->value(), 60);
+  EXPECT_EQ(Find<QDoubleSpinBox>("spnRiskTheorBand")->value(), 100);
+  EXPECT_EQ(Find<QDoubleSpinBox>("spnRiskDailyLoss")->value(), 50000);
+  EXPECT_EQ(Find<QLabel>("spnRiskMaxOrderQttyDefault")->text(), "по умолчанию 100");
+  EXPECT_EQ(Find<QLabel>("spnRiskLastBandDefault")->text(), "по умолчанию 50");
+  EXPECT_EQ(Find<QLabel>("spnRiskDailyLossDefault")->text(), "по умолчанию выключено");
+  Find<QSpinBox>("spnRiskMaxContractPosition")->setValue(0);
+  EXPECT_EQ(Find<QSpinBox>("spnRiskMaxContractPosition")->text(), "выключено");
+  Find<QDoubleSpinBox>("spnRiskLastBand")->setValue(12.5);
+  Close();
+  EXPECT_EQ(Saved("RiskMaxOrderQtty"), "20");
+  EXPECT_EQ(Saved("RiskMaxContractPosition"), "0");
+  EXPECT_EQ(Saved("RiskLastBandPercent"), "12,5");
+  EXPECT_EQ(Saved("RiskMaxCancelsPerMinute"), "120");
+  EXPECT_EQ(Saved("RiskFuture"), "1");
+  EXPECT_EQ(settings.Values().Risk.MaxContractPosition, 0);
+
+  dialog.show();
+  Find<QPushButton>("btnRiskDefaults")->click();
+  Close();
+  EXPECT_EQ(Saved("RiskMaxOrderQtty"), "100");
+  EXPECT_EQ(Saved("RiskMaxContractPosition"), "1000");
+  EXPECT_EQ(Saved("RiskLastBandPercent"), "50");
+  EXPECT_EQ(Saved("RiskMaxDailyLoss"), "0");
+}
+
+// The window opens at the size of its content: every tab in sight without scrolling,
 // and every field named by its label.
 TEST_F(SettingsDialogTest, OpensWithEveryTabInSightAndEveryFieldLabelled) {
   settings.Init(Write("[StrategySetting]\r\n"));

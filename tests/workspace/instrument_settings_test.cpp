@@ -27,7 +27,10 @@ const char* const kAbsentKeysText =
     "ChartStep=250\r\nPriceStep=1\r\nSlippage=0\r\nRate=0\r\n"
     "OptPrefix=\r\nBaseActiveClassCode=\r\nSecurityCode=0\r\nCalculateIVolaty=FALSE\r\n"
     "SgColWidth=\r\nSgPortfelColWidth=\r\nOrderListColWidth=\r\nStatusTableColWidth=\r\n"
-    "pc_Height=850\r\npcTerminal_Height=100\r\nStrategyTree_Width=200\r\n";
+    "pc_Height=850\r\npcTerminal_Height=100\r\nStrategyTree_Width=200\r\n"
+    "RiskMaxOrderQtty=100\r\nRiskMaxContractPosition=1000\r\nRiskMaxStrategyPosition=500\r\n"
+    "RiskTheorBandPercent=100\r\nRiskLastBandPercent=50\r\nRiskMaxOrdersPerMinute=60\r\n"
+    "RiskMaxCancelsPerMinute=120\r\nRiskMaxDailyLoss=0\r\n";
 
 // Every key with a value unlike its default, amid a section and a key we do not know.
 const char* const kFullText =
@@ -47,7 +50,10 @@ const char* const kFullText =
     "OptPrefix=Si\r\nBaseActiveClassCode=SPBFUT2\r\nSecurityCode=1\r\nCalculateIVolaty=TRUE\r\n"
     "SgColWidth=64|120|35|\r\nSgPortfelColWidth=40|40|\r\nOrderListColWidth=10|\r\n"
     "StatusTableColWidth=20|\r\n"
-    "pc_Height=700\r\npcTerminal_Height=150\r\nStrategyTree_Width=250\r\n";
+    "pc_Height=700\r\npcTerminal_Height=150\r\nStrategyTree_Width=250\r\n"
+    "RiskMaxOrderQtty=20\r\nRiskMaxContractPosition=300\r\nRiskMaxStrategyPosition=0\r\n"
+    "RiskTheorBandPercent=12,5\r\nRiskLastBandPercent=0\r\nRiskMaxOrdersPerMinute=30\r\n"
+    "RiskMaxCancelsPerMinute=45\r\nRiskMaxDailyLoss=150000\r\n";
 
 TEST_F(InstrumentSettingsTest, MissingFileKeepsTheFormDefaultsAndIsNeverCreated) {
   EXPECT_TRUE(settings.Init(folder.File("RTS.ini")).empty());
@@ -75,6 +81,8 @@ TEST_F(InstrumentSettingsTest, EmptyFileTakesTheDefaultsOfAbsentKeysAndGainsEver
   EXPECT_EQ(settings.Values().ChartStep, 250);
   EXPECT_EQ(settings.Values().WhatIfDay, 3);
   EXPECT_EQ(settings.Values().DataFolder, "");
+  EXPECT_EQ(settings.Values().Risk.MaxOrderQtty, 100);
+  EXPECT_EQ(settings.Values().Risk.MaxDailyLoss, 0);
   EXPECT_TRUE(settings.SaveSettings().empty());
   EXPECT_EQ(TempFolder::Read(file), kAbsentKeysText);
 }
@@ -102,6 +110,14 @@ TEST_F(InstrumentSettingsTest, FullFileFillsEveryValueAndSavesBackUnchanged) {
   EXPECT_EQ(card.StatusTableColWidth, "20|");
   EXPECT_EQ(card.PcTerminalHeight, 150);
   EXPECT_EQ(card.StrategyTreeWidth, 250);
+  EXPECT_EQ(v.Risk.MaxOrderQtty, 20);
+  EXPECT_EQ(v.Risk.MaxContractPosition, 300);
+  EXPECT_EQ(v.Risk.MaxStrategyPosition, 0);
+  EXPECT_EQ(v.Risk.TheorBandPercent, 12.5);
+  EXPECT_EQ(v.Risk.LastBandPercent, 0);
+  EXPECT_EQ(v.Risk.MaxOrdersPerMinute, 30);
+  EXPECT_EQ(v.Risk.MaxCancelsPerMinute, 45);
+  EXPECT_EQ(v.Risk.MaxDailyLoss, 150000);
   EXPECT_TRUE(settings.SaveSettings().empty());
   EXPECT_EQ(TempFolder::Read(file), kFullText);
 }
@@ -134,7 +150,15 @@ TEST_F(InstrumentSettingsTest, SaveAndReloadKeepsEveryValue) {
                        .OptPos = "P",
                        .OptDesc = "D",
                        .WorkBook = "Книга",
-                       .StartDde = false};
+                       .StartDde = false,
+                       .Risk = {.MaxOrderQtty = 7,
+                                .MaxContractPosition = 70,
+                                .MaxStrategyPosition = 35,
+                                .TheorBandPercent = 33.5,
+                                .LastBandPercent = 21,
+                                .MaxOrdersPerMinute = 9,
+                                .MaxCancelsPerMinute = 11,
+                                .MaxDailyLoss = 2500.5}};
   card.ShowExpGtaph = false;
   card.BaseValue = 123456.789;
   card.BaseDeviation = 0.3;
@@ -159,7 +183,32 @@ TEST_F(InstrumentSettingsTest, SaveAndReloadKeepsEveryValue) {
   EXPECT_EQ(reloaded.Values().WorkBook, "Книга");
   EXPECT_EQ(reloaded.Values().PriceStep, 0.65);
   EXPECT_EQ(reloadedCard.StatusTableColWidth, "4|");
+  EXPECT_EQ(reloaded.Values().Risk.TheorBandPercent, 33.5);
+  EXPECT_EQ(reloaded.Values().Risk.MaxDailyLoss, 2500.5);
+  EXPECT_EQ(reloaded.Values().Risk.MaxCancelsPerMinute, 11);
   EXPECT_EQ(SavedText(reloaded), SavedText(settings));
+}
+
+// A limit that does not read or is below zero is told and keeps its default; the others
+// read as written.
+TEST_F(InstrumentSettingsTest, ALimitThatIsNoLimitIsToldAndTakesItsDefault) {
+  const std::string file = Write(
+      "[StrategySetting]\r\nRiskMaxOrderQtty=-5\r\nRiskTheorBandPercent=много\r\n"
+      "RiskMaxDailyLoss=-1\r\nRiskMaxOrdersPerMinute=0\r\n");
+  const SettingsProblems problems = settings.Init(file);
+  const TRiskLimits& risk = settings.Values().Risk;
+  EXPECT_EQ(risk.MaxOrderQtty, 100);
+  EXPECT_EQ(risk.TheorBandPercent, 100);
+  EXPECT_EQ(risk.MaxDailyLoss, 0);
+  EXPECT_EQ(risk.MaxOrdersPerMinute, 0) << "0 is a limit switched off";
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0],
+            "Настройки \"" + file +
+                "\": значение \"-5\" ключа \"RiskMaxOrderQtty\" отрицательное, взято 100");
+  EXPECT_EQ(problems[1],
+            "Настройки \"" + file +
+                "\": значение \"много\" ключа \"RiskTheorBandPercent\" не число, взято "
+                "100");
 }
 
 TEST_F(InstrumentSettingsTest, WindowsCyrillicFileLoadsAndIsRewrittenAsUtf8KeepingOtherSections) {

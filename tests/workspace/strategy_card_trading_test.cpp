@@ -231,6 +231,41 @@ TEST_F(CardTradingTest, AMarketOrderGoesOnAFreshWeekendCandle) {
       << TransFile();
 }
 
+// The card answers the gate from its instrument settings and its portfolios: once a market
+// purchase makes the card's futures position reach the limit, the next purchase is refused,
+// logged and kept out of the portfolio; a sale, which reduces the position, still goes.
+TEST_F(CardTradingTest, TheCardsLimitsAndPositionsStopAPurchaseButNotTheWayOut) {
+  ConnectThroughFile();
+  Open();
+  card->SetSelectedTrader(1);
+  Deliver(owner.tables, kBoardTopic, Board());
+  Deliver(owner.tables, kCandleTopic,
+          {Candle(0, 0, 0), Candle(20340515, 124400, 98650), Candle(20340515, 124300, 98600)});
+  const int before = card->RiskBook(1, "RIM4").ContractPosition;
+  card->GetSettings()->Values().Risk.MaxContractPosition = before + 1;
+  owner.prompt.answers = {true, true, true};
+  card->BuyMarket();
+  const int rows = card->GridPortfel().RowCount();
+  EXPECT_EQ(card->RiskBook(1, "RIM4").ContractPosition, before + 1);
+  card->BuyMarket();
+  EXPECT_EQ(card->GridPortfel().RowCount(), rows);
+  EXPECT_TRUE(
+      LogHas("Заявка отклонена риск-контролем: покупка 1 RIM4 по 98650: позиция карточки "
+             "по контракту станет " +
+             std::to_string(before + 2) + " (сейчас " + std::to_string(before + 1) + "), предел " +
+             std::to_string(before + 1)));
+  ASSERT_EQ(owner.prompt.shown.size(), 1u);
+  EXPECT_TRUE(owner.prompt.shown[0].starts_with("Заявка отклонена риск-контролем: покупка 1 RIM4"));
+  card->SellMarket();
+  EXPECT_EQ(owner.prompt.shown.size(), 1u);
+  EXPECT_EQ(card->GridPortfel().RowCount(), rows + 1);
+  owner.clock.Advance(1s);
+  const std::string sent = TransFile();
+  EXPECT_NE(sent.find("OPERATION=B"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("OPERATION=S"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("OPERATION=B"), sent.rfind("OPERATION=B")) << sent;
+}
+
 // The grid's context menu on the card's window, on the page "Заявки".
 TEST_F(CardTradingTest, TheOrderGridsMenuRemovesOnlyTheActiveOrderRightClicked) {
   ConnectThroughFile();

@@ -11,6 +11,7 @@
 #include "Application.h"
 #include "GlobalSettings.h"
 #include "InstrumentManager.h"
+#include "InstrumentSettingsDialog.h"
 #include "Logger.h"
 #include "MainForm.h"
 #include "StrategyItem.h"
@@ -58,6 +59,16 @@ bool Save(QWidget& window, const QString& file) {
   return saved;
 }
 
+// The card's settings window on its limits tab. It is never closed through its buttons, so
+// nothing is saved.
+bool SaveRiskTab(TStrategyItem& card, Prompt& prompt, const QString& file) {
+  TStrategySettingDialog dialog(*card.GetSettings(), prompt);
+  dialog.show();
+  auto* pages = dialog.findChild<QTabWidget*>();
+  pages->setCurrentIndex(pages->count() - 1);
+  return Save(dialog, file);
+}
+
 QTabWidget& Tabs(TMainForm& form, const char* name) {
   return *form.CardPanel()->currentWidget()->findChild<QTabWidget*>(name);
 }
@@ -96,6 +107,7 @@ int main(int argc, char* argv[]) {
     Tabs(form, "pc").setCurrentIndex(2);
     Tabs(form, "pcOptionDesc").setCurrentIndex(2);
     ok = Save(form, out + "/main-option-board.png") && ok;
+    ok = SaveRiskTab(*card, prompt, out + "/risk-limits.png") && ok;
     // The open card takes the dark style's colours as the style changes.
     TThemeManager::SetActiveStyle("Fusion Dark");
     Tabs(form, "pc").setCurrentIndex(0);
