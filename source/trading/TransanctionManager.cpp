@@ -210,7 +210,9 @@ int TTransanctionManager::RemoveOrder(int StrategyId, const TContractInfo& Contr
     return -1;
   }
   if (OrderNumber <= 0 || GetOrderStatus(OrderNumber) != kOrderActive) return -1;
-  if (!RiskAllowsRemoval(StrategyId, ContractInfo.SecurityCode)) return -1;
+  // A halted desk must be able to remove everything it has working, however many.
+  if (!ProcessDeskHalt().Halted() && !RiskAllowsRemoval(StrategyId, ContractInfo.SecurityCode))
+    return -1;
   const int transId = counter_.Next();
   Dispatch(MakeKillOrderText({.Account = params_.AccountForts,
                               .ClientCode = params_.TraderId + "_" + std::to_string(StrategyId),

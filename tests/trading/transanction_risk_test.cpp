@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeskHalt.h"
 #include "TransanctionTables.h"
 #include "TransanctionTestHost.h"
 
@@ -129,6 +130,18 @@ TEST(TransanctionRisk, RemovalsMeetTheCancelRateAlone) {
   card.host.clock.Advance(std::chrono::seconds(61));
   EXPECT_GT(card.manager.RemoveOrder(0, Contract("RIZ5"), 903), 0);
   EXPECT_FALSE(card.manager.LastRiskRefusal());
+}
+
+// "Стоп всё" removes every live order, however many the cancel rate would let through.
+TEST(TransanctionRisk, AHaltedDeskRemovesPastTheCancelRate) {
+  RiskCard card;
+  card.host.limits.MaxCancelsPerMinute = 1;
+  card.Active({901, 902, 903});
+  ProcessDeskHalt().Halt("Стоп всё 12:00:00");
+  for (const std::int64_t order : {901, 902, 903})
+    EXPECT_GT(card.manager.RemoveOrder(0, Contract("RIZ5"), order), 0) << order;
+  ProcessDeskHalt().Rearm();
+  EXPECT_EQ(card.Sent("KILL_ORDER"), 3);
 }
 
 }  // namespace
