@@ -29,9 +29,9 @@ void TMainForm::CreateHaltIndicator() {
 // The halt is the process's: whoever set it, the window shows it and offers the re-arm.
 void TMainForm::ShowHaltState() {
   const TDeskHalt& halt = ProcessDeskHalt();
-  haltLabel_->setText(halt.Halted()
-                          ? QString::fromStdString("ТОРГОВЛЯ ОСТАНОВЛЕНА (" + halt.Reason() + ")")
-                          : QString());
+  // Short, so the feed times beside it stay whole; the reason is its tool tip and the log's.
+  haltLabel_->setText(halt.Halted() ? QString("ТОРГОВЛЯ ОСТАНОВЛЕНА") : QString());
+  haltLabel_->setToolTip(halt.Halted() ? QString::fromStdString(halt.Reason()) : QString());
   haltLabel_->setVisible(halt.Halted());
   Action("mnuRearm").setEnabled(halt.Halted());
   UpdateMainToolBar(ActiveCard() ? ActiveCard()->GetActiveTraderId() : 0);

@@ -123,7 +123,8 @@ TEST_F(MainFormStopAllTest, StopAllAsksNothingStopsTheCardAndTheDeskUntilTheTrad
   EXPECT_TRUE(ws.LogHas(kStopLine));
   EXPECT_EQ(card.GetStrategyManager()->GetTrader(1).MarketMakerParams.FActive, 0);
   EXPECT_TRUE(Indicator().isVisible());
-  EXPECT_EQ(Indicator().text(), "ТОРГОВЛЯ ОСТАНОВЛЕНА (Стоп всё 12:44:30)");
+  EXPECT_EQ(Indicator().text(), "ТОРГОВЛЯ ОСТАНОВЛЕНА");
+  EXPECT_EQ(Indicator().toolTip(), "Стоп всё 12:44:30");
   EXPECT_FALSE(Action("mnuBuyMarket").isEnabled());
   EXPECT_FALSE(Action("mnuSellMarket").isEnabled());
   ws.clock.Advance(1s);
