@@ -155,7 +155,9 @@ void TMainForm::CreateToolBar() {
   if (auto* stop = qobject_cast<QToolButton*>(bar->widgetForAction(&Action("mnuStopAll")))) {
     stop->setObjectName("tbStopAll");
     stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    stop->setStyleSheet("QToolButton { color: #c00000; font-weight: bold; }");
+    // The style's own red for attention, readable on its bar (the dark style's is lighter).
+    stop->setStyleSheet(QString("QToolButton { color: %1; font-weight: bold; }")
+                            .arg(TThemeManager::GetCardColors().RedColor.name()));
   }
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
