@@ -22,16 +22,16 @@ struct TChartBar {
   std::string Label;  // dd.mm.yyyy hh:mm of the hour's first minute
 };
 
-struct TChartPoint {
+struct TFilterPoint {
   double X = 0;
   double Y = 0;
 };
 
 // The adaptive filter of one series and its band (the band from the 49th bar on).
 struct TFilterLines {
-  std::vector<TChartPoint> Filter;
-  std::vector<TChartPoint> Up;
-  std::vector<TChartPoint> Down;
+  std::vector<TFilterPoint> Filter;
+  std::vector<TFilterPoint> Up;
+  std::vector<TFilterPoint> Down;
 };
 
 // The chart pages the filter follows, in the order of the card's chart tabs.
@@ -62,6 +62,8 @@ class TBaseActiveChartController {
 
   TBaseActiveChartController(TMarketSession session, LogFn log);
 
+  // The session's opening minutes spread the opening jump; the settings may change them.
+  void SetSession(const TMarketSession& session) { FSession = session; }
   void ClearCharts();
   // Reloads every chart from the day folders of `archiveDir` up to `date` inclusive.
   THistoryLoadResult LoadHistory(Date date, const std::string& archiveDir);

@@ -134,6 +134,8 @@ TCardColors CardColorsFor(const std::string& style, const QPalette& palette) {
     // The profiles' own curves, lightened so that they read on the dark face.
     colors.WhatIfLine = QColor(110, 170, 255);
     colors.TodayLine = QColor(255, 110, 110);
+    colors.RisingBar = QColor(110, 200, 110);
+    colors.FallingBar = colors.RedColor;
   }
   if (IsLight(style)) {
     colors.GridSelectorChange = true;

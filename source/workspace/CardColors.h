@@ -28,6 +28,9 @@ struct TCardColors {
   QColor WhatIfLine = QColor(0, 0, 255);
   QColor TodayLine = QColor(255, 0, 0);
   QColor PriceMarker = Qt::black;
+  // Hour bars of the market charts: a close above the open, and one at or below it.
+  QColor RisingBar = QColor(0, 128, 0);
+  QColor FallingBar = QColor(255, 0, 0);
   TChartColors Chart;
 };
 

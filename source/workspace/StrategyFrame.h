@@ -23,6 +23,8 @@ class QTreeWidget;
 
 namespace varnelle {
 
+class TBarChartView;
+
 class StringGrid;
 class TStrategyItem;
 class TStrategyTreeController;
@@ -107,7 +109,9 @@ class TStrategyFrame : public QWidget {
   TRobotControlsBar* robotBar_ = nullptr;
   QMenu* portfelMenu_ = nullptr;
   std::array<TProfileChartView*, kProfileChartCount> charts_{};
-  QLineSeries* baseActive_ = nullptr;
+  // pcCandles: the price, HV, IV and spread charts.
+  QTabWidget* pcCandles_ = nullptr;
+  std::array<TBarChartView*, 4> candleCharts_{};
   QTableView* sgOrderList_ = nullptr;
   QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
   QMenu* boardMenu_ = nullptr;  // load, save and remove lines of the option board

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include "BarChartView.h"
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
 
@@ -45,17 +46,18 @@ void TStrategyFrame::ConnectOptionDescMenu() {
   });
 }
 
-// "Построить фильтр" and "Показать буфер" join the chart filters when the card has them.
+// "Загрузить данные" on any chart of the charts page.
 void TStrategyFrame::ConnectChartsMenu() {
-  auto* chart = findChild<QChartView*>("ChartBaseActive");
-  chartsMenu_ = new QMenu(chart);
+  chartsMenu_ = new QMenu(pcCandles_);
   QAction* load = AddItem(*chartsMenu_, "Загрузить данные", "mnuLoadChartData");
   connect(load, &QAction::triggered, this, [this] { card_.ReloadChartData(); });
-  chart->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(chart, &QWidget::customContextMenuRequested, this, [this, chart, load](QPoint at) {
-    load->setEnabled(card_.ChartDataReloadable());
-    chartsMenu_->popup(chart->viewport()->mapToGlobal(at));
-  });
+  for (TBarChartView* chart : candleCharts_) {
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chart, &QWidget::customContextMenuRequested, this, [this, chart, load](QPoint at) {
+      load->setEnabled(card_.ChartDataReloadable());
+      chartsMenu_->popup(chart->viewport()->mapToGlobal(at));
+    });
+  }
 }
 
 }  // namespace varnelle

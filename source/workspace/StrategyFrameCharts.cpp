@@ -1,8 +1,7 @@
-#include <QCategoryAxis>
-#include <QChart>
-#include <QLineSeries>
-#include <QValueAxis>
-#include <algorithm>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include "BarChartView.h"
 
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
@@ -32,29 +31,22 @@ void TStrategyFrame::ReadCharts() {
   }
 }
 
+// The price, HV, IV and spread bars; the filter on the page it was computed for.
 void TStrategyFrame::ReadBaseActiveChart() {
-  const std::vector<TBaseActivePoint>& points = card_.View().BaseActive.Points;
-  QList<QPointF> xy;
-  double low = 0, high = 0;
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    const double price = points[k].Price;
-    xy.append(QPointF(static_cast<double>(k), price));
-    low = k == 0 ? price : std::min(low, price);
-    high = k == 0 ? price : std::max(high, price);
+  const TCardView& view = card_.View();
+  {
+    const QSignalBlocker block(pcCandles_);
+    pcCandles_->setCurrentIndex(view.CandlesPage);
   }
-  baseActive_->replace(xy);
-  QChart* chart = baseActive_->chart();
-  auto* minutes = static_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).front());
-  auto* prices = static_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).front());
-  const TValueAxis priceTicks = ValueAxisTicks(low, high, kBaseActivePriceTicks);
-  ReplaceLabels(*prices, priceTicks.Low, priceTicks.High, priceTicks.Ticks, 0, 1);
-  // A minute's label at round numbers of minutes.
-  const double every =
-      std::max(1.0, RoundTickStep(static_cast<double>(points.size()), kBaseActiveTimeTicks));
-  std::vector<TAxisTick> times;
-  for (std::size_t k = 0; k < points.size(); k += static_cast<std::size_t>(every))
-    times.push_back({static_cast<double>(k), points[k].Label});
-  ReplaceLabels(*minutes, 0, std::max<double>(1, xy.size() - 1), times, 0, 1);
+  const TBaseActiveChartController& charts = card_.BaseActiveCharts();
+  const std::array<const std::vector<TChartBar>*, 4> bars = {
+      &charts.PriceBars(), &charts.HistoryVolatyBars(), &charts.OptionVolatyBars(),
+      &charts.VolatySpreadBars()};
+  for (std::size_t k = 0; k < bars.size(); ++k) {
+    const bool filtered = static_cast<int>(k) == view.CandlesPage && k < 3;
+    const TFilterLines* filter = filtered ? &charts.Filter(static_cast<TChartPage>(k)) : nullptr;
+    candleCharts_[k]->SetBars(*bars[k], filter, view.ChartNotes[k]);
+  }
 }
 
 }  // namespace varnelle

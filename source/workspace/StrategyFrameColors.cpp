@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QTableView>
 
+#include "BarChartView.h"
 #include "GridRowColors.h"
 #include "PortfolioCells.h"
 #include "StrategyFrame.h"
@@ -30,8 +31,10 @@ void TStrategyFrame::PaintGrids() {
 
 void TStrategyFrame::ApplyColors() {
   for (TProfileChartView* chart : charts_) chart->SetColors(colors_);
+  for (TBarChartView* chart : candleCharts_) chart->SetColors(colors_);
   for (QChartView* view : findChildren<QChartView*>())
-    if (!dynamic_cast<TProfileChartView*>(view) && view->chart())
+    if (!dynamic_cast<TProfileChartView*>(view) && !dynamic_cast<TBarChartView*>(view) &&
+        view->chart())
       PaintChart(*view->chart(), colors_.Chart);
   for (QTableView* view : findChildren<QTableView*>()) view->viewport()->update();
 }

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "BarChartView.h"
 #include "PositionEntryBar.h"
 #include "RobotControlsBar.h"
 #include "StrategyFrame.h"
@@ -169,17 +170,21 @@ QWidget* TStrategyFrame::MakePortfelPages() {
 
 QWidget* TStrategyFrame::MakeChartsPage() {
   auto* split = new QSplitter(Qt::Vertical);
-  QChartView* chart = EmptyChart("Базовый актив", "ChartBaseActive");
-  baseActive_ = new QLineSeries(chart->chart());
-  chart->chart()->addSeries(baseActive_);
-  // Minutes along, prices up: both labelled in the program's form (ReadBaseActiveChart).
-  for (const Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft}) {
-    auto* axis = new QCategoryAxis(chart->chart());
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    chart->chart()->addAxis(axis, side);
-    baseActive_->attachAxis(axis);
+  pcCandles_ = new QTabWidget;
+  pcCandles_->setObjectName("pcCandles");
+  const std::array<const char*, 4> titles = {"Базовый актив", "Историческая волатильность",
+                                             "Подразумеваемая волатильность",
+                                             "Спред волатильности"};
+  const std::array<const char*, 4> names = {"ChartBaseActive", "ChartHistoryVolaty",
+                                            "ChartOptionVolaty", "ChartVolatySpread"};
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    candleCharts_[k] = new TBarChartView(titles[k], colors_);
+    candleCharts_[k]->setObjectName(names[k]);
+    pcCandles_->addTab(candleCharts_[k], titles[k]);
   }
-  split->addWidget(chart);
+  connect(pcCandles_, &QTabWidget::currentChanged, this,
+          [this](int page) { card_.SetCandlesPage(page); });
+  split->addWidget(pcCandles_);
   split->addWidget(MakeGridView(card_.GridCandleSeries(), "sgCandles"));
   return split;
 }

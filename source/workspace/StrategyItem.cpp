@@ -156,20 +156,6 @@ bool TStrategyItem::LoadCardFile(StringGrid& grid, const std::string& file) {
   }
 }
 
-void TStrategyItem::LoadChartData() {
-  FChartsLoading = true;
-  try {
-    // The chart is drawn whole from the candles: the points of before would be doubled.
-    if (CandleDdeFeed) {
-      FView.BaseActive.Points.clear();
-      CandleDdeFeed->InitChart();
-    }
-  } catch (const std::exception&) {
-    LogMsg(kDataLoader, "Ошибка при получении и обработке данных");
-  }
-  FChartsLoading = false;
-}
-
 std::string TStrategyItem::StrategyFolder() const {
   return StrategyManager ? StrategyManager->GetSettingsPath() : std::string();
 }

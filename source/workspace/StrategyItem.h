@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseActiveChart.h"
 #include "CandleDdeFeed.h"
 #include "CandleFeedHost.h"
 #include "CardOwner.h"
@@ -40,21 +42,16 @@ namespace varnelle {
 
 class TStrategyTreeController;
 
-// A minute of the underlying-asset chart as the candle feed hands it over.
-struct TBaseActivePoint {
-  double Price = 0;
-  double Volatility = 0;
-  std::string Label;
-  bool AddBars = false;
-};
+class TStrategyItem;
 
-// The underlying-asset chart's points until its chart controller takes them over.
-class TBaseActiveSeries : public CandleChartSink {
+// The candle feed's minutes, handed to the card's chart controller.
+class TBaseActiveChartSink : public CandleChartSink {
  public:
-  void AddPoint(double Price, double Volatility, const std::string& ALabel, bool AddBars) override {
-    Points.push_back({Price, Volatility, ALabel, AddBars});
-  }
-  std::vector<TBaseActivePoint> Points;
+  explicit TBaseActiveChartSink(TStrategyItem& card) : card_(card) {}
+  void AddPoint(double Price, double Volatility, const std::string& ALabel, bool AddBars) override;
+
+ private:
+  TStrategyItem& card_;
 };
 
 // A line of the option board as the trader chose it: its strike and expiration texts.
@@ -90,7 +87,10 @@ struct TCardView {
   TProfileSeries ExpProfile;
   TProfileSeries WhatIfProfile;
   TProfileSeries TodayProfile;
-  TBaseActiveSeries BaseActive;
+  // pcCandles: 0 price, 1 HV, 2 IV, 3 spread; the filter follows the page shown.
+  int CandlesPage = 0;
+  // Why each chart of the page is empty (price, HV, IV, spread); empty when it has bars.
+  std::array<std::string, 4> ChartNotes;
 };
 
 // Which commands of the portfolio menu may run on the selected row.
@@ -310,8 +310,17 @@ class TStrategyItem : public RobotHost,
   bool RobotsRunning() const;
   // "Загрузить данные" of the charts page: the underlying's chart drawn anew from the
   // candles, while the candle intake runs.
-  bool ChartDataReloadable() const { return CandleDdeFeed != nullptr; }
+  // The archive's last hundred days and today's candles.
+  bool ChartDataReloadable() const {
+    return CandleDdeFeed != nullptr || !DirectoryArchive().empty();
+  }
   void ReloadChartData();
+  // The hour bars of the underlying, its HV, IV and their spread.
+  const TBaseActiveChartController& BaseActiveCharts() const { return FBaseActiveChart; }
+  // One minute from the candle feed; the filter of the page shown follows it.
+  void AddChartPoint(double Price, double Volatility, const std::string& ALabel, bool AddBars);
+  // The trader turned to another chart of pcCandles.
+  void SetCandlesPage(int page);
   DateTime DtCandlesDde() const { return FDtCandlesDde; }
   DateTime DtOptDescDde() const { return FDtOptDescDde; }
   DateTime DtPositionDde() const { return FDtPositionDde; }
@@ -380,7 +389,7 @@ class TStrategyItem : public RobotHost,
   const TOptionDescDdeFeed* GetOptionDescDdeFeed() const override {
     return OptionDescDdeFeed.get();
   }
-  CandleChartSink& BaseActiveChart() override { return FView.BaseActive; }
+  CandleChartSink& BaseActiveChart() override { return FBaseActiveSink; }
   void SetBaseActiveValue(double value) override;
   void SetDtCandlesDde(DateTime moment) override { FDtCandlesDde = moment; }
   void LogMsg(const std::string& AType, const std::string& AMessage) override;
@@ -449,6 +458,8 @@ class TStrategyItem : public RobotHost,
   void RemoveStaleFiles();
   void ReportDamagedPortfels();
   void LoadChartData();
+  void RefreshChartFilters();
+  void UpdateChartNotes();
   void Subscribe(const std::string& topic, TTableChangeEvent handler);
   void UpdateStatusLine();
   void CreateTransanctionManager();
@@ -492,6 +503,9 @@ class TStrategyItem : public RobotHost,
   std::string FSettingsFile;
   CardState FCardState;
   TCardView FView;
+  TBaseActiveChartController FBaseActiveChart{
+      TMarketSession{}, [this](const std::string& text) { LogMsg(kDataLoader, text); }};
+  TBaseActiveChartSink FBaseActiveSink{*this};
   EventLog FEventLog;
   std::unique_ptr<TStrategySetting> StrategySetting;
   std::unique_ptr<TStrategyManager> StrategyManager;

@@ -195,9 +195,4 @@ void TStrategyItem::ClearOptionDesc() {
   NotifyView();
 }
 
-void TStrategyItem::ReloadChartData() {
-  LoadChartData();
-  NotifyView();
-}
-
 }  // namespace varnelle

@@ -395,15 +395,11 @@ TEST_F(CardBoardTest, ReloadingTheChartDataDrawsTheDayOnce) {
   Deliver(owner.tables, kCandleTopic,
           {Candle(0, 0, 0), Candle(20340515, 124400, 98650), Candle(20340515, 124300, 98600),
            Candle(20340514, 184400, 98000)});
-  const auto labels = [&] {
-    std::vector<std::string> texts;
-    for (const TBaseActivePoint& p : card->View().BaseActive.Points) texts.push_back(p.Label);
-    return texts;
-  };
-  const std::vector<std::string> drawn = labels();
-  ASSERT_EQ(drawn.size(), 2u);
+  const auto minutes = [&] { return card->BaseActiveCharts().MinutePrices(); };
+  const std::vector<double> drawn = minutes();
+  ASSERT_EQ(drawn, (std::vector<double>{98600, 98650}));
   card->ReloadChartData();
-  EXPECT_EQ(labels(), drawn);
+  EXPECT_EQ(minutes(), drawn);
   card->StopDde();
   EXPECT_FALSE(card->ChartDataReloadable());
 }
