@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <algorithm>
 
 #include "ChartTicks.h"
@@ -42,8 +43,13 @@ TBarChartView::TBarChartView(const QString& title, const TCardColors& colors, QW
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   chart()->addAxis(axisX_, Qt::AlignBottom);
   chart()->addAxis(axisY_, Qt::AlignLeft);
-  candles_->attachAxis(axisX_);
-  candles_->attachAxis(axisY_);
+  candleX_ = new QValueAxis(chart());
+  candleY_ = new QValueAxis(chart());
+  chart()->addAxis(candleX_, Qt::AlignTop);
+  chart()->addAxis(candleY_, Qt::AlignRight);
+  for (QValueAxis* axis : {candleX_, candleY_}) axis->setVisible(false);
+  candles_->attachAxis(candleX_);
+  candles_->attachAxis(candleY_);
   for (QLineSeries* line : lines_) {
     line->attachAxis(axisX_);
     line->attachAxis(axisY_);
@@ -90,6 +96,8 @@ void TBarChartView::SetAxes(const std::vector<TChartBar>& bars, const TFilterLin
   if (bars.empty()) {
     ReplaceLabels(*axisX_, 0, 1, {}, 0, 1);
     ReplaceLabels(*axisY_, 0, 1, {}, 0, 1);
+    candleX_->setRange(0, 1);
+    candleY_->setRange(0, 1);
     return;
   }
   double low = bars.front().Low, high = bars.front().High;
@@ -105,12 +113,14 @@ void TBarChartView::SetAxes(const std::vector<TChartBar>& bars, const TFilterLin
       }
   const TValueAxis values = ValueAxisTicks(low, high, kValueTicks);
   ReplaceLabels(*axisY_, values.Low, values.High, values.Ticks, 0, 1);
+  candleY_->setRange(values.Low, values.High);
   const double first = bars.front().X - 1, last = bars.back().X + 1;
   const auto every = static_cast<std::size_t>(
       std::max(1.0, RoundTickStep(static_cast<double>(bars.size()), kTimeTicks)));
   std::vector<TAxisTick> times;
   for (std::size_t k = 0; k < bars.size(); k += every) times.push_back({bars[k].X, bars[k].Label});
   ReplaceLabels(*axisX_, first, last, times, 0, 1);
+  candleX_->setRange(first, last);
 }
 
 void TBarChartView::PlaceNote() {

@@ -11,6 +11,7 @@ class QCandlestickSeries;
 class QCategoryAxis;
 class QGraphicsTextItem;
 class QLineSeries;
+class QValueAxis;
 
 namespace varnelle {
 
@@ -41,6 +42,9 @@ class TBarChartView : public QChartView {
   std::vector<QLineSeries*> lines_;  // filter, up, down
   QCategoryAxis* axisX_ = nullptr;
   QCategoryAxis* axisY_ = nullptr;
+  // The candles take value axes only: hidden ones over the labelled axes' ranges.
+  QValueAxis* candleX_ = nullptr;
+  QValueAxis* candleY_ = nullptr;
   QGraphicsTextItem* note_ = nullptr;
 };
 

@@ -5,10 +5,15 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
 
 #include "Application.h"
+#include "DateTime.h"
 #include "GlobalSettings.h"
 #include "InstrumentManager.h"
 #include "InstrumentSettingsDialog.h"
@@ -34,6 +39,36 @@ class FixturePrompt : public Prompt {
   std::string file_;
 };
 
+// Thirty weekdays of full sessions (10:00 to 23:49) before the pictures' day, in the files
+// the candle and board feeds write: a random walk of the futures and a wandering implied
+// volatility, the same on every run.
+void WriteArchive(const std::string& archive) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> step(-1, 1);
+  double price = 98000, volaty = 24;
+  std::vector<Date> days;
+  for (Date d = MakeDate(2034, 5, 14); days.size() < 30; d -= std::chrono::days(1)) {
+    const unsigned weekday = std::chrono::weekday(d).c_encoding();
+    if (weekday != 0 && weekday != 6) days.insert(days.begin(), d);
+  }
+  for (const Date day : days) {
+    const std::string folder = archive + "/" + FormatDayFolder(day);
+    QDir().mkpath(QString::fromStdString(folder));
+    std::ofstream base(folder + "/" + FormatDate(day) + "_base.dat");
+    std::ofstream iv(folder + "/" + FormatDate(day) + "_iv.dat");
+    for (int minute = 10 * 60; minute < 23 * 60 + 50; ++minute) {
+      price = std::round(price * std::exp(0.0009 * step(random)) / 10) * 10;
+      volaty = std::clamp(volaty + 0.05 * step(random), 18.0, 32.0);
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d%02d00", minute / 60, minute % 60);
+      const std::string date = FormatDateKey(day), close = std::to_string(std::lround(price));
+      base << "RI,1," << date << "," << time << "," << close << "," << close << "," << close << ","
+           << close << ",1\r\n";
+      iv << date << "," << time << "," << close << "," << std::round(volaty * 100) / 100 << "\r\n";
+    }
+  }
+}
+
 // The temporary folder is both the instrument base folder and the card's working folder,
 // so that neither the sources nor the user's files are written. Returns the ini in "conf".
 QString PrepareFolder(const QTemporaryDir& work) {
@@ -46,6 +81,7 @@ QString PrepareFolder(const QTemporaryDir& work) {
   QFile in(fixture.filePath("RTS.ini"));
   in.open(QIODevice::ReadOnly);
   QByteArray ini = in.readAll().replace("@WORKDIR@", work.path().toUtf8());
+  WriteArchive((work.path() + "/archive").toStdString());
   QFile out(work.path() + "/conf/RTS.ini");
   out.open(QIODevice::WriteOnly);
   out.write(ini);
@@ -108,6 +144,11 @@ int main(int argc, char* argv[]) {
     Tabs(form, "pcOptionDesc").setCurrentIndex(2);
     ok = Save(form, out + "/main-option-board.png") && ok;
     ok = SaveRiskTab(*card, prompt, out + "/risk-limits.png") && ok;
+    Tabs(form, "pc").setCurrentIndex(1);
+    ok = Save(form, out + "/main-charts.png") && ok;
+    Tabs(form, "pcCandles").setCurrentIndex(1);
+    ok = Save(form, out + "/main-charts-hv.png") && ok;
+    Tabs(form, "pcCandles").setCurrentIndex(0);
     // The open card takes the dark style's colours as the style changes.
     TThemeManager::SetActiveStyle("Fusion Dark");
     Tabs(form, "pc").setCurrentIndex(0);
