@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <unordered_map>
 
@@ -21,12 +23,36 @@ bool IsFile(const fs::path& path) {
   return fs::is_regular_file(path, error);
 }
 
+// The first fields of a line, as views into it: a hundred days are some 83 000 lines.
+struct Fields {
+  static constexpr std::size_t kMax = 9;
+  std::array<std::string_view, kMax> at{};
+  std::size_t count = 0;
+};
+
+Fields SplitLine(std::string_view line) {
+  Fields f;
+  while (f.count < Fields::kMax) {
+    const std::size_t comma = line.find(',');
+    f.at[f.count++] = line.substr(0, comma);
+    if (comma == std::string_view::npos) break;
+    line.remove_prefix(comma + 1);
+  }
+  return f;
+}
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // yyyymmdd and the hhmm that a time text begins with, as one number; -1 when unreadable.
-std::int64_t MinuteKey(const std::string& date, const std::string& time) {
-  if (date.size() != 8 || time.size() < 4) return -1;
-  for (char c : date + time.substr(0, 4))
-    if (c < '0' || c > '9') return -1;
-  return std::stoll(date) * 10000 + std::stoll(time.substr(0, 4));
+std::int64_t MinuteKey(std::string_view date, std::string_view time) {
+  if (date.size() != 8 || time.size() < 4 || !AllDigits(date) || !AllDigits(time.substr(0, 4)))
+    return -1;
+  std::int64_t key = 0;
+  for (char c : date) key = key * 10 + (c - '0');
+  for (char c : time.substr(0, 4)) key = key * 10 + (c - '0');
+  return key;
 }
 
 // The day's implied volatility by minute: the file starts when the card started and may
@@ -36,11 +62,11 @@ std::unordered_map<std::int64_t, double> VolatyByMinute(const std::vector<std::s
   std::unordered_map<std::int64_t, double> volaty;
   volaty.reserve(lines.size());
   for (const std::string& line : lines) {
-    const std::vector<std::string> f = SplitFields(line, ',');
-    const std::int64_t key = f.size() >= 4 ? MinuteKey(f[0], f[1]) : -1;
+    const Fields f = SplitLine(line);
+    const std::int64_t key = f.count >= 4 ? MinuteKey(f.at[0], f.at[1]) : -1;
     try {
       if (key < 0) throw std::invalid_argument("no minute");
-      volaty[key] = StringToFloat(f[3]);
+      volaty[key] = StringToFloat(f.at[3]);
     } catch (const std::exception&) {
       ++bad;
     }
@@ -105,19 +131,22 @@ void TBaseActiveChartController::LoadDay(const std::string& folder, Date day, bo
   int bad = 0;
   const std::unordered_map<std::int64_t, double> volaty = VolatyByMinute(ivLines, bad);
   for (const std::string& line : baseLines) {
-    const std::vector<std::string> f = SplitFields(line, ',');
-    const std::int64_t key = f.size() >= 8 ? MinuteKey(f[2], f[3]) : -1;
+    const Fields f = SplitLine(line);
+    const std::int64_t key = f.count >= 8 ? MinuteKey(f.at[2], f.at[3]) : -1;
     double price = 0;
     try {
       if (key < 0) throw std::invalid_argument("no minute");
-      price = StringToFloat(StripTrailingZeros(f[7]));
+      price = StringToFloat(StripTrailingZeros(f.at[7]));
     } catch (const std::exception&) {
       ++bad;
       continue;
     }
     const auto found = volaty.find(key);
-    const std::string label =
-        f[2].substr(6, 2) + "." + f[2].substr(4, 2) + "." + f[2].substr(0, 4) + " " + f[3];
+    const std::string_view date = f.at[2];
+    std::string label;
+    label.reserve(11 + f.at[3].size());
+    label.append(date.substr(6, 2)).append(".").append(date.substr(4, 2)).append(".");
+    label.append(date.substr(0, 4)).append(" ").append(f.at[3]);
     AddPoint(price, found == volaty.end() ? 0 : found->second, label, addBars);
   }
   if (bad > 0 && FLog)
