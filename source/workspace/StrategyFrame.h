@@ -60,6 +60,7 @@ class TStrategyFrame : public QWidget {
   QWidget* MakeZoomButtons();
   QWidget* MakePortfelPages();
   QWidget* MakeChartsPage();
+  QWidget* MakeDeviationBar();
   QWidget* MakeOptionDescPages();
   QWidget* MakeGridView(StringGrid& grid, const char* name);
   void ConnectPages();
@@ -112,6 +113,8 @@ class TStrategyFrame : public QWidget {
   // pcCandles: the price, HV, IV and spread charts.
   QTabWidget* pcCandles_ = nullptr;
   std::array<TBarChartView*, 4> candleCharts_{};
+  // The filter bands of the price, HV and IV pages.
+  std::array<QDoubleSpinBox*, 3> deviations_{};
   QTableView* sgOrderList_ = nullptr;
   QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
   QMenu* boardMenu_ = nullptr;  // load, save and remove lines of the option board

@@ -1,3 +1,4 @@
+#include <QDoubleSpinBox>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -37,6 +38,13 @@ void TStrategyFrame::ReadBaseActiveChart() {
   {
     const QSignalBlocker block(pcCandles_);
     pcCandles_->setCurrentIndex(view.CandlesPage);
+  }
+  const CardState& state = card_.GetCardState();
+  const std::array<double, 3> deviations = {state.BaseDeviation, state.HistoryVolDeviation,
+                                            state.OptionVolDeviation};
+  for (std::size_t k = 0; k < deviations.size(); ++k) {
+    const QSignalBlocker block(deviations_[k]);
+    deviations_[k]->setValue(deviations[k]);
   }
   const TBaseActiveChartController& charts = card_.BaseActiveCharts();
   const std::array<const std::vector<TChartBar>*, 4> bars = {

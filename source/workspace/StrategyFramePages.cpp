@@ -184,9 +184,39 @@ QWidget* TStrategyFrame::MakeChartsPage() {
   }
   connect(pcCandles_, &QTabWidget::currentChanged, this,
           [this](int page) { card_.SetCandlesPage(page); });
-  split->addWidget(pcCandles_);
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(ClippedRow(MakeDeviationBar()));
+  column->addWidget(pcCandles_, 1);
+  split->addWidget(page);
   split->addWidget(MakeGridView(card_.GridCandleSeries(), "sgCandles"));
   return split;
+}
+
+// The band of each page's filter: a change draws the filter anew.
+QWidget* TStrategyFrame::MakeDeviationBar() {
+  const std::array<const char*, 3> captions = {"Отклонение цены, %", "Отклонение HV, %",
+                                               "Отклонение IV, %"};
+  const std::array<const char*, 3> names = {"txtBaseDeviation", "txtHistoryVolDeviation",
+                                            "txtOptionVolDeviation"};
+  auto* bar = new QWidget;
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    deviations_[k] = new QDoubleSpinBox;
+    deviations_[k]->setObjectName(names[k]);
+    deviations_[k]->setRange(0, 100);
+    deviations_[k]->setSingleStep(0.5);
+    deviations_[k]->setDecimals(2);
+    row->addWidget(Caption(captions[k]));
+    row->addWidget(deviations_[k]);
+    const auto chartPage = static_cast<TChartPage>(k);
+    connect(deviations_[k], &QDoubleSpinBox::valueChanged, this,
+            [this, chartPage](double value) { card_.SetChartDeviation(chartPage, value); });
+  }
+  row->addStretch(1);
+  return bar;
 }
 
 QWidget* TStrategyFrame::MakeOptionDescPages() {

@@ -321,6 +321,9 @@ class TStrategyItem : public RobotHost,
   void AddChartPoint(double Price, double Volatility, const std::string& ALabel, bool AddBars);
   // The trader turned to another chart of pcCandles.
   void SetCandlesPage(int page);
+  // txtBaseDeviation, txtHistoryVolDeviation, txtOptionVolDeviation: the band of that
+  // page's filter, in percent.
+  void SetChartDeviation(TChartPage page, double percent);
   DateTime DtCandlesDde() const { return FDtCandlesDde; }
   DateTime DtOptDescDde() const { return FDtOptDescDde; }
   DateTime DtPositionDde() const { return FDtPositionDde; }

@@ -53,6 +53,14 @@ void TStrategyItem::SetCandlesPage(int page) {
   NotifyView();
 }
 
+void TStrategyItem::SetChartDeviation(TChartPage page, double percent) {
+  double* field[] = {&FCardState.BaseDeviation, &FCardState.HistoryVolDeviation,
+                     &FCardState.OptionVolDeviation};
+  *field[static_cast<int>(page)] = percent;
+  RefreshChartFilters();
+  NotifyView();
+}
+
 void TStrategyItem::RefreshChartFilters() {
   const int page = FView.CandlesPage;
   if (page >= 0 && page <= static_cast<int>(TChartPage::OptionVolaty)) {

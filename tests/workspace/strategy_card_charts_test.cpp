@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCandlestickSeries>
+#include <QDoubleSpinBox>
 #include <QTabWidget>
 
 #include "BarChartView.h"
@@ -93,6 +94,40 @@ TEST_F(CardChartsTest, TurningTheChartPageMovesTheFilterThere) {
   ASSERT_EQ(pages->count(), 4);
   pages->setCurrentIndex(2);
   EXPECT_EQ(card->View().CandlesPage, 2);
+}
+
+// Twenty weekdays of full sessions: bars with HV on the last fourteen, enough for a band.
+TEST_F(CardChartsTest, TheBandOfThePageShownFollowsItsDeviation) {
+  ArchiveDaySpec day;
+  day.Minutes = 830;
+  day.Price = [](int k) { return 100000.0 + 40 * (k % 3) + 3 * k; };
+  for (int d = 1; d <= 14; ++d)
+    if (std::chrono::weekday(MakeDate(2034, 5, d)).iso_encoding() <= 5) WriteDays({d}, day);
+  for (int d = 20; d <= 30; ++d)
+    if (std::chrono::weekday(MakeDate(2034, 4, d)).iso_encoding() <= 5)
+      WriteArchiveDay(Archive(), MakeDate(2034, 4, d), day);
+  Open({.archiveDir = Archive()});
+  const TFilterLines& lines = Charts().Filter(TChartPage::Price);
+  ASSERT_FALSE(lines.Up.empty());
+  card->SetChartDeviation(TChartPage::Price, 50);
+  const TChartBar& bar = Charts().PriceBars().at(48);
+  ASSERT_EQ(lines.Up.front().X, bar.X);
+  EXPECT_NEAR(lines.Up.front().Y - lines.Filter.at(48).Y, bar.Close * 0.5, 1e-6);
+  EXPECT_EQ(card->GetCardState().BaseDeviation, 50);
+}
+
+TEST_F(CardChartsTest, TheDeviationFieldsShowAndSetTheCardsBands) {
+  Open();
+  card->GetCardState().HistoryVolDeviation = 7.5;
+  TStrategyFrame frame(*card);
+  frame.ReadView();
+  auto* hv = frame.findChild<QDoubleSpinBox*>("txtHistoryVolDeviation");
+  auto* price = frame.findChild<QDoubleSpinBox*>("txtBaseDeviation");
+  ASSERT_TRUE(hv && price);
+  EXPECT_EQ(hv->value(), 7.5);
+  price->setValue(2.5);
+  EXPECT_EQ(card->GetCardState().BaseDeviation, 2.5);
+  EXPECT_EQ(card->GetCardState().HistoryVolDeviation, 7.5);
 }
 
 }  // namespace
