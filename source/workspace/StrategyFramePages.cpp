@@ -191,6 +191,9 @@ QWidget* TStrategyFrame::MakeChartsPage() {
   column->addWidget(pcCandles_, 1);
   split->addWidget(page);
   split->addWidget(MakeGridView(card_.GridCandleSeries(), "sgCandles"));
+  // The bars are what the page is read for; the candle grid below is a check.
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
   return split;
 }
 
