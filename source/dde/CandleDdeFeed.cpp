@@ -79,10 +79,16 @@ int TCandleDdeFeed::FindAnchor(int top, int lastRow) const {
   // weekend candles there, the newest is taken instead.
   for (int r = lastRow; r >= std::max(top, 1); --r) {
     if (!IsChartedCandle(r)) continue;
-    if (r == 1 || IsWeekend(CandleDay(DdeBuffer.Cell(kCandleDateCol, r - 1)))) return 1;
+    if (r == 1 || SkipsDay(CandleDay(DdeBuffer.Cell(kCandleDateCol, r - 1)))) return 1;
     return r - 1;
   }
   return 1;
+}
+
+// Saturday and Sunday are not charted unless the exchange works that day ("Рабочий
+// выходной"): then they are charted as a weekday, or the chart stays empty all day.
+bool TCandleDdeFeed::SkipsDay(Date day) const {
+  return IsWeekend(day) && !(host_ && host_->WorkingWeekend());
 }
 
 bool TCandleDdeFeed::IsChartedCandle(int row) const {
@@ -95,7 +101,7 @@ bool TCandleDdeFeed::IsChartedCandle(int row) const {
 
 void TCandleDdeFeed::TakeCandle(int anchor) {
   const CandleRow candle = ReadCandle(anchor);
-  const bool weekend = IsWeekend(candle.day);
+  const bool weekend = SkipsDay(candle.day);
   DtCandlesDde = host_->GetClock().Now();
   if (!FDdeInit) {
     if (!weekend) {

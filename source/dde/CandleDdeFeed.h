@@ -72,6 +72,7 @@ class TCandleDdeFeed {
   int CopyBlock(const TVariantTable& cells, const TRect& addr);
   int FindAnchor(int top, int lastRow) const;
   bool IsChartedCandle(int row) const;
+  bool SkipsDay(Date day) const;
   void TakeCandle(int anchor);
   double ChartToday();
   void AddPoint(const CandleRow& candle, double volatility);

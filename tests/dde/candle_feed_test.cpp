@@ -106,6 +106,23 @@ TEST_F(CandleFeedTest, FirstSaturdayBlockFillsTheGridAndTheNextWeekdayBlockBuild
   EXPECT_TRUE(host.log.empty());
 }
 
+// On the exchange's working Saturday the chart fills as on a weekday.
+TEST_F(CandleFeedTest, AWorkingWeekendDayIsChartedAsAWeekday) {
+  host.workingWeekend = true;
+  host.clock.Set(At(20, 11, 0, 10));
+  std::vector<Row> table{Titles(), Candle(20, 1100, 98000), Candle(19, 2349, 97900)};
+  Send(feed, table);
+  EXPECT_TRUE(feed.IsDdeInit());
+  EXPECT_EQ(Points(), (std::vector<ChartPoint>{{98000, 0, "20.01.2024 1100", true}}));
+  EXPECT_EQ(host.candleTimes, std::vector<DateTime>{host.clock.Now()});
+
+  host.clock.Set(At(20, 11, 1, 10));
+  table.insert(table.begin() + 1, Candle(20, 1101, 98010));
+  Send(feed, table);
+  EXPECT_EQ(Points().back(), (ChartPoint{98010, 0, "20.01.2024 1101", true}));
+  EXPECT_EQ(Points().size(), 2u);
+}
+
 TEST_F(CandleFeedTest, WeekendCandlesAreSkippedOnceBuilt) {
   host.clock.Set(At(19, 23, 49, 10));
   std::vector<Row> table{Titles(), Candle(19, 2349, 97900), Candle(19, 2348, 97800)};
