@@ -67,7 +67,20 @@ void TBarChartView::SetColors(const TCardColors& colors) {
   candles_->setPen(QPen(colors.Chart.AxisLabelFont, 1));
   lines_[0]->setPen(QPen(colors.BlueColor, 2));
   for (int k : {1, 2}) lines_[k]->setPen(QPen(colors.BlueColor, 1, Qt::DashLine));
+  levelColor_ = colors.ZeroLine;
+  for (QLineSeries* level : levelLines_) level->setPen(QPen(levelColor_, 1, Qt::DotLine));
   note_->setDefaultTextColor(colors.Chart.AxisLabelFont);
+}
+
+void TBarChartView::SetLevels(std::vector<double> levels) {
+  levels_ = std::move(levels);
+  for (std::size_t k = levelLines_.size(); k < levels_.size(); ++k) {
+    levelLines_.push_back(new QLineSeries(chart()));
+    chart()->addSeries(levelLines_.back());
+    levelLines_.back()->attachAxis(axisX_);
+    levelLines_.back()->attachAxis(axisY_);
+    levelLines_.back()->setPen(QPen(levelColor_, 1, Qt::DotLine));
+  }
 }
 
 void TBarChartView::SetBars(const std::vector<TChartBar>& bars, const TFilterLines* filter,
@@ -81,6 +94,12 @@ void TBarChartView::SetBars(const std::vector<TChartBar>& bars, const TFilterLin
   Replace(*lines_[0], filter ? filter->Filter : std::vector<TFilterPoint>{});
   Replace(*lines_[1], filter ? filter->Up : std::vector<TFilterPoint>{});
   Replace(*lines_[2], filter ? filter->Down : std::vector<TFilterPoint>{});
+  for (std::size_t k = 0; k < levelLines_.size(); ++k) {
+    QList<QPointF> line;
+    if (!bars.empty())
+      line = {QPointF(bars.front().X, levels_[k]), QPointF(bars.back().X, levels_[k])};
+    levelLines_[k]->replace(line);
+  }
   SetAxes(bars, filter);
   note_->setPlainText(bars.empty() ? QString::fromStdString(note) : QString());
   note_->setVisible(bars.empty());
@@ -104,6 +123,10 @@ void TBarChartView::SetAxes(const std::vector<TChartBar>& bars, const TFilterLin
   for (const TChartBar& bar : bars) {
     low = std::min(low, bar.Low);
     high = std::max(high, bar.High);
+  }
+  for (const double level : levels_) {
+    low = std::min(low, level);
+    high = std::max(high, level);
   }
   if (filter)
     for (const std::vector<TFilterPoint>* band : {&filter->Up, &filter->Down})

@@ -23,6 +23,8 @@ class TBarChartView : public QChartView {
   TBarChartView(const QString& title, const TCardColors& colors, QWidget* parent = nullptr);
 
   void SetColors(const TCardColors& colors);
+  // Horizontal lines across the bars (the spread's 0, 15 and 30 %).
+  void SetLevels(std::vector<double> levels);
   // `filter` may be null: the chart has none.
   void SetBars(const std::vector<TChartBar>& bars, const TFilterLines* filter,
                const std::string& note);
@@ -40,6 +42,9 @@ class TBarChartView : public QChartView {
 
   QCandlestickSeries* candles_ = nullptr;
   std::vector<QLineSeries*> lines_;  // filter, up, down
+  std::vector<double> levels_;
+  QColor levelColor_;
+  std::vector<QLineSeries*> levelLines_;
   QCategoryAxis* axisX_ = nullptr;
   QCategoryAxis* axisY_ = nullptr;
   // The candles take value axes only: hidden ones over the labelled axes' ranges.

@@ -182,6 +182,8 @@ QWidget* TStrategyFrame::MakeChartsPage() {
     candleCharts_[k]->setObjectName(names[k]);
     pcCandles_->addTab(candleCharts_[k], titles[k]);
   }
+  // The spread against its usual range: none, the middle and the top.
+  candleCharts_[3]->SetLevels({0, 15, 30});
   connect(pcCandles_, &QTabWidget::currentChanged, this,
           [this](int page) { card_.SetCandlesPage(page); });
   auto* page = new QWidget;

@@ -148,6 +148,8 @@ int main(int argc, char* argv[]) {
     ok = Save(form, out + "/main-charts.png") && ok;
     Tabs(form, "pcCandles").setCurrentIndex(1);
     ok = Save(form, out + "/main-charts-hv.png") && ok;
+    Tabs(form, "pcCandles").setCurrentIndex(3);
+    ok = Save(form, out + "/main-charts-spread.png") && ok;
     Tabs(form, "pcCandles").setCurrentIndex(0);
     // The open card takes the dark style's colours as the style changes.
     TThemeManager::SetActiveStyle("Fusion Dark");
