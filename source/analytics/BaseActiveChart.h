@@ -79,10 +79,6 @@ class TBaseActiveChartController {
   const TFilterLines& Filter(TChartPage page) const { return FFilters[static_cast<int>(page)]; }
   const std::vector<double>& MinutePrices() const { return FMinutePrices; }
   const std::vector<double>& LogReturns() const { return FLogReturns; }
-  double LastHistoryVolaty() const { return FLastHv; }
-  double LastVolatySpread() const {
-    return FVolatySpreadBars.empty() ? 0 : FVolatySpreadBars.back().Close;
-  }
 
  private:
   double MinuteReturn(double price, int hour, int minute);
@@ -104,6 +100,26 @@ class TBaseActiveChartController {
   double FBarX = 0;
   bool FBarsOpen = false;  // the current hour was opened with bars
 };
+
+// An annual volatility over the terms the trader reads: a day is a year / √daysOfYear, a
+// week / √52, a month / √12, a quarter / 2.
+struct TVolatyTerms {
+  double Annual = 0;
+  double Daily = 0;
+  double Weekly = 0;
+  double Monthly = 0;
+  double Quarterly = 0;
+};
+TVolatyTerms VolatyTerms(double annual, int daysOfYear);
+
+// The charts page's read-outs: the last close of the price, HV and IV bars; 0 when a
+// series has no bars.
+struct TVolatilityReadouts {
+  double BaseActive = 0;
+  TVolatyTerms History;
+  TVolatyTerms Option;
+};
+TVolatilityReadouts VolatilityReadouts(const TBaseActiveChartController& charts, int daysOfYear);
 
 // The text of an archive price with only a trailing run of zeros after the decimal point
 // (and the point itself when nothing is left after it) removed: 98650.0000000 gives 98650.

@@ -20,6 +20,20 @@ double EfficiencyRatio(const std::vector<TChartBar>& bars, std::size_t i, int pe
 
 }  // namespace
 
+TVolatyTerms VolatyTerms(double annual, int daysOfYear) {
+  if (annual == 0) return {};
+  return {annual, annual / std::sqrt(static_cast<double>(daysOfYear)), annual / std::sqrt(52.0),
+          annual / std::sqrt(12.0), annual / 2};
+}
+
+TVolatilityReadouts VolatilityReadouts(const TBaseActiveChartController& charts, int daysOfYear) {
+  const auto last = [](const std::vector<TChartBar>& bars) {
+    return bars.empty() ? 0 : bars.back().Close;
+  };
+  return {last(charts.PriceBars()), VolatyTerms(last(charts.HistoryVolatyBars()), daysOfYear),
+          VolatyTerms(last(charts.OptionVolatyBars()), daysOfYear)};
+}
+
 void TBaseActiveChartController::RefreshFilters(const TFilterRequest& request) {
   if (FPriceBars.empty() || FHistoryVolatyBars.empty()) return;
   const int page = static_cast<int>(request.Page);

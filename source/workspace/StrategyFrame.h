@@ -115,6 +115,7 @@ class TStrategyFrame : public QWidget {
   std::array<TBarChartView*, 4> candleCharts_{};
   // The filter bands of the price, HV and IV pages.
   std::array<QDoubleSpinBox*, 3> deviations_{};
+  QLabel* lbVolatyReadouts_ = nullptr;
   QTableView* sgOrderList_ = nullptr;
   QMenu* orderMenu_ = nullptr;  // "Снять заявку" on the chosen order
   QMenu* boardMenu_ = nullptr;  // load, save and remove lines of the option board

@@ -1,8 +1,10 @@
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
 #include "BarChartView.h"
+#include "NumberFormat.h"
 
 #include "StrategyFrame.h"
 #include "StrategyItem.h"
@@ -32,6 +34,18 @@ void TStrategyFrame::ReadCharts() {
   }
 }
 
+namespace {
+
+std::string TermsText(const char* name, const TVolatyTerms& terms) {
+  return std::string(name) + ", годовая: " + FormatFixed(terms.Annual, 2) +
+         "  дневная: " + FormatFixed(terms.Daily, 2) +
+         "  недельная: " + FormatFixed(terms.Weekly, 2) +
+         "  месячная: " + FormatFixed(terms.Monthly, 2) +
+         "  квартальная: " + FormatFixed(terms.Quarterly, 2);
+}
+
+}  // namespace
+
 // The price, HV, IV and spread bars; the filter on the page it was computed for.
 void TStrategyFrame::ReadBaseActiveChart() {
   const TCardView& view = card_.View();
@@ -46,6 +60,10 @@ void TStrategyFrame::ReadBaseActiveChart() {
     const QSignalBlocker block(deviations_[k]);
     deviations_[k]->setValue(deviations[k]);
   }
+  const TVolatilityReadouts& r = view.Readouts;
+  lbVolatyReadouts_->setText(QString::fromStdString(
+      "Базовый актив: " + FormatGrouped(r.BaseActive, card_.PriceDigits()) + "   " +
+      TermsText("ПВ", r.History) + "   " + TermsText("ИВ", r.Option)));
   const TBaseActiveChartController& charts = card_.BaseActiveCharts();
   const std::array<const std::vector<TChartBar>*, 4> bars = {
       &charts.PriceBars(), &charts.HistoryVolatyBars(), &charts.OptionVolatyBars(),

@@ -190,6 +190,10 @@ QWidget* TStrategyFrame::MakeChartsPage() {
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(ClippedRow(MakeDeviationBar()));
+  lbVolatyReadouts_ = new QLabel;
+  lbVolatyReadouts_->setObjectName("lbVolatyReadouts");
+  lbVolatyReadouts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(ClippedRow(lbVolatyReadouts_));
   column->addWidget(pcCandles_, 1);
   split->addWidget(page);
   split->addWidget(MakeGridView(card_.GridCandleSeries(), "sgCandles"));

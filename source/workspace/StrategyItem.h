@@ -91,6 +91,8 @@ struct TCardView {
   int CandlesPage = 0;
   // Why each chart of the page is empty (price, HV, IV, spread); empty when it has bars.
   std::array<std::string, 4> ChartNotes;
+  // The underlying's last price, its HV and IV over a year, day, week, month and quarter.
+  TVolatilityReadouts Readouts;
 };
 
 // Which commands of the portfolio menu may run on the selected row.
@@ -129,8 +131,9 @@ class TStrategyItem : public RobotHost,
       "Синхронизация получаемых данных от терминала восстановлена";
   static constexpr const char* kLiveBoardFile = "DescArray_1.txt";
   static constexpr const char* kPositionFile = "FortsPosition.txt";
-  static constexpr int kClientPositionPage = 3;  // pc: the terminal's client positions
-  static constexpr int kBalancePage = 1;         // pc2: the portfolio's balance by contract
+  static constexpr int kDaysOfYearVolatility = 252;  // trading days a year's HV and IV span
+  static constexpr int kClientPositionPage = 3;      // pc: the terminal's client positions
+  static constexpr int kBalancePage = 1;             // pc2: the portfolio's balance by contract
   static constexpr std::chrono::milliseconds kMainTimerInterval{15000};
   static constexpr std::chrono::milliseconds kStatusTimerInterval{3000};
 

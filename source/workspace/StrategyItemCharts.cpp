@@ -69,6 +69,7 @@ void TStrategyItem::RefreshChartFilters() {
     FBaseActiveChart.RefreshFilters({static_cast<TChartPage>(page), deviation[page]});
   }
   UpdateChartNotes();
+  FView.Readouts = VolatilityReadouts(FBaseActiveChart, kDaysOfYearVolatility);
 }
 
 // An empty chart says why: no archive where the card looked, or too few minutes yet.

@@ -154,6 +154,26 @@ TEST_F(ChartFixture, NoFilterWithoutHvBars) {
   EXPECT_TRUE(chart.Filter(TChartPage::Price).Filter.empty());
 }
 
+// √252 = 15.8745, √52 = 7.2111, √12 = 3.4641.
+TEST(VolatyTermsTest, AYearsVolatilityOverTheTermsTheTraderReads) {
+  const TVolatyTerms terms = VolatyTerms(25.2, 252);
+  EXPECT_EQ(terms.Annual, 25.2);
+  EXPECT_NEAR(terms.Daily, 1.58745, 1e-4);
+  EXPECT_NEAR(terms.Weekly, 3.49458, 1e-4);
+  EXPECT_NEAR(terms.Monthly, 7.27461, 1e-4);
+  EXPECT_EQ(terms.Quarterly, 12.6);
+}
+
+TEST_F(ChartFixture, ReadoutsTakeTheLastClosesAndZeroWithoutBars) {
+  EXPECT_EQ(VolatilityReadouts(chart, 252).BaseActive, 0);
+  chart.AddPoint(100, 30, "15.01.2024 1201", true);
+  chart.AddPoint(101, 30, "15.01.2024 1202", true);
+  const TVolatilityReadouts readouts = VolatilityReadouts(chart, 252);
+  EXPECT_EQ(readouts.BaseActive, 101);
+  EXPECT_EQ(readouts.History.Annual, 0);  // no HV yet
+  EXPECT_EQ(readouts.Option.Daily, 0);
+}
+
 struct HistoryFixture : ChartFixture {
   TempFolder archive;
   static Date Day(int month, int day) { return MakeDate(2024, month, day); }

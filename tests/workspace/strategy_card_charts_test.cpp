@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCandlestickSeries>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QTabWidget>
 
 #include "BarChartView.h"
@@ -31,6 +32,7 @@ TEST_F(CardChartsTest, OpeningLoadsTheArchiveAndTheCandleFeedContinuesIt) {
   Open({.archiveDir = Archive()});
   ASSERT_EQ(Charts().PriceBars().size(), 3u);
   EXPECT_EQ(Charts().PriceBars().back().Label, "12.05.2034 10:00");
+  EXPECT_EQ(card->View().Readouts.BaseActive, 100);  // the fixture archive's price
   EXPECT_TRUE(card->View().ChartNotes[0].empty());
   EXPECT_EQ(
       card->View().ChartNotes[1],
@@ -84,6 +86,10 @@ TEST_F(CardChartsTest, LoadingTheDataPicksUpArchiveDaysWrittenSinceTheStart) {
   auto* price = frame.findChild<TBarChartView*>("ChartBaseActive");
   EXPECT_EQ(price->Candles()->count(), 2);
   EXPECT_TRUE(price->Note().isEmpty());
+  auto* readouts = frame.findChild<QLabel*>("lbVolatyReadouts");
+  ASSERT_NE(readouts, nullptr);
+  EXPECT_TRUE(readouts->text().startsWith("Базовый актив: 100   ПВ, годовая: 0"))
+      << readouts->text().toStdString();
 }
 
 TEST_F(CardChartsTest, TurningTheChartPageMovesTheFilterThere) {
