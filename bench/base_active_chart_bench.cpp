@@ -13,7 +13,7 @@ namespace {
 // about 83 000 minutes with their implied volatility, as the card loads them at start.
 void BM_LoadHistory100Days(benchmark::State& state) {
   test_support::TempFolder archive;
-  test_support::ArchiveDaySpec day;
+  test_support::ArchiveDayPlan day;
   day.Minutes = 830;
   day.Price = [](int k) { return 100000 + 250 * std::sin(k / 37.0) + 10 * (k % 7); };
   day.Volaty = [](int k) { return 25 + std::cos(k / 91.0); };

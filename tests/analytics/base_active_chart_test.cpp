@@ -9,7 +9,7 @@
 namespace varnelle {
 namespace {
 
-using test_support::ArchiveDaySpec;
+using test_support::ArchiveDayPlan;
 using test_support::TempFolder;
 using test_support::WriteArchiveDay;
 
@@ -185,15 +185,15 @@ struct HistoryFixture : ChartFixture {
   static constexpr int kSessionMinutes = 830;
   const std::vector<Date> week = {Day(1, 8),  Day(1, 9),  Day(1, 10),
                                   Day(1, 11), Day(1, 12), Day(1, 15)};
-  void WriteWeek(const ArchiveDaySpec& last) {
-    ArchiveDaySpec day;
+  void WriteWeek(const ArchiveDayPlan& last) {
+    ArchiveDayPlan day;
     day.Minutes = kSessionMinutes;
     day.Price = [](int k) { return k % 2 == 0 ? 100.0 : 100.2; };
     for (std::size_t k = 0; k + 1 < week.size(); ++k) WriteArchiveDay(archive.Path(), week[k], day);
-    ArchiveDaySpec spec = last;
-    spec.Minutes = kSessionMinutes;
-    spec.Price = day.Price;
-    WriteArchiveDay(archive.Path(), week.back(), spec);
+    ArchiveDayPlan plan = last;
+    plan.Minutes = kSessionMinutes;
+    plan.Price = day.Price;
+    WriteArchiveDay(archive.Path(), week.back(), plan);
   }
   std::vector<const TChartBar*> BarsOf(const std::vector<TChartBar>& bars,
                                        const std::string& date) {
@@ -217,7 +217,7 @@ TEST_F(HistoryFixture, FewerMinutesThanTheHvWindowDrawPriceBarsOnly) {
 }
 
 TEST_F(HistoryFixture, VolatilityIsPairedByMinuteWhenItsFileRunsAMinuteBehind) {
-  ArchiveDaySpec last;
+  ArchiveDayPlan last;
   last.IvFrom = 1;  // the card started a minute after the session
   last.Volaty = [](int k) { return 20 + (k % 60) / 100.0; };
   WriteWeek(last);
@@ -231,7 +231,7 @@ TEST_F(HistoryFixture, VolatilityIsPairedByMinuteWhenItsFileRunsAMinuteBehind) {
 }
 
 TEST_F(HistoryFixture, AMissingVolatilityFileIsLoggedAndTheDaysPricesLoadWithVolatilityZero) {
-  ArchiveDaySpec last;
+  ArchiveDayPlan last;
   last.WriteIv = false;
   WriteWeek(last);
   const THistoryLoadResult loaded = chart.LoadHistory(week.back(), archive.Path().string());
@@ -246,7 +246,7 @@ TEST_F(HistoryFixture, AMissingVolatilityFileIsLoggedAndTheDaysPricesLoadWithVol
 }
 
 TEST_F(HistoryFixture, LeadInDaysAreArchiveDaysAndTheWalkStopsAtAHundredFolders) {
-  ArchiveDaySpec day;
+  ArchiveDayPlan day;
   day.Minutes = 2;
   const Date last = Day(5, 1);
   for (int back = 0; back < 110; ++back)

@@ -12,7 +12,7 @@ namespace varnelle::test_support {
 
 // One archive day as the candle feed and the board feed write it: minute k of the day is
 // FirstMinute + k minutes after midnight.
-struct ArchiveDaySpec {
+struct ArchiveDayPlan {
   int Minutes = 60;
   int FirstMinute = 10 * 60;
   std::function<double(int)> Price = [](int) { return 100.0; };
@@ -32,22 +32,22 @@ inline std::string ArchiveNumber(double value) {
 }
 
 inline void WriteArchiveDay(const std::filesystem::path& archive, Date day,
-                            const ArchiveDaySpec& spec) {
+                            const ArchiveDayPlan& plan) {
   const std::filesystem::path folder = ArchiveDayFolder(archive, day);
   std::filesystem::create_directories(folder);
   std::ofstream base(folder / (FormatDate(day) + "_base.dat"), std::ios::binary);
   std::ofstream iv;
-  if (spec.WriteIv) iv.open(folder / (FormatDate(day) + "_iv.dat"), std::ios::binary);
+  if (plan.WriteIv) iv.open(folder / (FormatDate(day) + "_iv.dat"), std::ios::binary);
   const std::string date = FormatDateKey(day);
-  for (int k = 0; k < spec.Minutes; ++k) {
-    const int minute = spec.FirstMinute + k;
+  for (int k = 0; k < plan.Minutes; ++k) {
+    const int minute = plan.FirstMinute + k;
     char time[16];
     std::snprintf(time, sizeof time, "%02d%02d00", minute / 60, minute % 60);
-    const std::string price = ArchiveNumber(spec.Price(k));
+    const std::string price = ArchiveNumber(plan.Price(k));
     base << "RI,1," << date << "," << time << "," << price << "," << price << "," << price << ","
          << price << ",1\r\n";
-    if (spec.WriteIv && k >= spec.IvFrom)
-      iv << date << "," << time << "," << price << "," << ArchiveNumber(spec.Volaty(k)) << "\r\n";
+    if (plan.WriteIv && k >= plan.IvFrom)
+      iv << date << "," << time << "," << price << "," << ArchiveNumber(plan.Volaty(k)) << "\r\n";
   }
 }
 

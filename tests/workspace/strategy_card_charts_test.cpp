@@ -15,14 +15,14 @@
 namespace varnelle::card_test {
 namespace {
 
-using test_support::ArchiveDaySpec;
+using test_support::ArchiveDayPlan;
 using test_support::WriteArchiveDay;
 
 class CardChartsTest : public CardTest {
  protected:
   std::string Archive() const { return folder.Path().string() + "/archive"; }
-  void WriteDays(std::initializer_list<int> mayDays, const ArchiveDaySpec& spec = {}) {
-    for (int day : mayDays) WriteArchiveDay(Archive(), MakeDate(2034, 5, day), spec);
+  void WriteDays(std::initializer_list<int> mayDays, const ArchiveDayPlan& plan = {}) {
+    for (int day : mayDays) WriteArchiveDay(Archive(), MakeDate(2034, 5, day), plan);
   }
   const TBaseActiveChartController& Charts() const { return card->BaseActiveCharts(); }
 };
@@ -49,7 +49,7 @@ TEST_F(CardChartsTest, OpeningLoadsTheArchiveAndTheCandleFeedContinuesIt) {
 }
 
 TEST_F(CardChartsTest, AMissingVolatilityFileGoesToTheCardsLog) {
-  ArchiveDaySpec noIv;
+  ArchiveDayPlan noIv;
   noIv.WriteIv = false;
   WriteDays({12}, noIv);
   Open({.archiveDir = Archive()});
@@ -104,7 +104,7 @@ TEST_F(CardChartsTest, TurningTheChartPageMovesTheFilterThere) {
 
 // Twenty weekdays of full sessions: bars with HV on the last fourteen, enough for a band.
 TEST_F(CardChartsTest, TheBandOfThePageShownFollowsItsDeviation) {
-  ArchiveDaySpec day;
+  ArchiveDayPlan day;
   day.Minutes = 830;
   day.Price = [](int k) { return 100000.0 + 40 * (k % 3) + 3 * k; };
   for (int d = 1; d <= 14; ++d)
