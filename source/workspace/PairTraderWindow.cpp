@@ -39,6 +39,12 @@ TPairTrader::TPairTrader(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(view_, 1);
 }
 
+// The view's model watches the window's own grid: it goes first, not with the children Qt
+// deletes after the grid is gone.
+TPairTrader::~TPairTrader() {
+  delete view_;
+}
+
 QWidget* TPairTrader::ToolPanel() {
   auto* panel = new QWidget;
   auto* row = new QHBoxLayout(panel);

@@ -28,6 +28,7 @@ class TPairTrader : public QWidget {
       "Парная торговля не реализована: список пуст, заявки не выставляются";
 
   explicit TPairTrader(QWidget* parent = nullptr);
+  ~TPairTrader() override;
 
   // Shows the window, not modally.
   void ViewInterface();
