@@ -86,10 +86,9 @@ void TMarketMaker::ClearOrderListBuffers() {
 
 bool TMarketMaker::ProcessMarketData(const TRobotStrategy& strategy, StringGrid& grid) {
   const TMarketMakerParams& p = strategy.MarketMaker;
-  if (p.FActive != 1 || processing_ || !host_.OrdersReady() || host_.PortfelPacking()) return false;
-  // Fills and finished orders first: a position is quoted from what it holds now.
-  ProcessPositionList();
-  if (processing_ || host_.Orders().IsOrderListUpdating()) return false;
+  if (p.FActive != 1 || processing_ || !host_.OrdersReady() || host_.PortfelPacking() ||
+      host_.Orders().IsOrderListUpdating())
+    return false;
   ProcessingFlag busy(processing_);
   riskStopped_ = false;
   Ids(strategy.Id).Refresh(grid, nextPositionId_);

@@ -81,7 +81,8 @@ class TMarketMaker {
   explicit TMarketMaker(RobotHost& host) : host_(host) {}
 
   // One quoting pass over a strategy's portfolio grid. Always false: quoting changes no
-  // portfolio (fills are written by ProcessPositionList).
+  // portfolio (fills are written by ProcessPositionList, which the card runs once before
+  // the passes of its strategies, so a position is quoted from what it holds now).
   bool ProcessMarketData(const TRobotStrategy& strategy, StringGrid& grid);
   // Follows the orders in the order table and writes their fills.
   void ProcessPositionList();

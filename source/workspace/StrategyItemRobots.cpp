@@ -66,7 +66,11 @@ std::string TStrategyItem::CardHint() const {
 // Robots act only on fresh data: a price a minute old is not the market's. A replay's data
 // is always its own moment's.
 bool TStrategyItem::RunRobots() {
-  if (!StrategyManager || !GetDataStreamSyncStatus()) return false;
+  if (!StrategyManager) return false;
+  // The maker's orders are followed once a cycle, fresh data or not and whether or not
+  // their robot is still on: a removal unanswered past its time-out is sent again.
+  if (FPortfelListLoaded) FMarketMaker.ProcessPositionList();
+  if (!GetDataStreamSyncStatus()) return false;
   FDeltaHedger.Init(*this);
   bool changed = false;
   for (int id = 1; id < StrategyManager->GetTradersCount(); ++id) {

@@ -126,7 +126,11 @@ struct RobotTestCard : RobotHost {
                                      ToFixed(0), 365, pCallOption);
     return std::round(model / 10) * 10;
   }
-  bool Pass() { return maker.ProcessMarketData(strategy, portfel); }
+  // A refresh cycle as the card runs it: the orders followed, then the quoting pass.
+  bool Pass() {
+    maker.ProcessPositionList();
+    return maker.ProcessMarketData(strategy, portfel);
+  }
   void Minutes(int m) { now += std::chrono::minutes(m); }
   void Seconds(int s) { now += std::chrono::seconds(s); }
 
