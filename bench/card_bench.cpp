@@ -183,7 +183,10 @@ void BM_RefreshWithRobots(benchmark::State& state) {
   std::ofstream(root / "RTS.ini") << "[StrategySetting]\r\nWorkingDir=" << root.string()
                                   << "\r\nDataFolder=data\r\nWorkBook=Книга\r\nStartDde=TRUE"
                                      "\r\nOptPrefix=RI\r\nChartStep=250\r\nRate=0\r\n"
-                                     "BaseValue=100000\r\nLoadFromFile=TRUE\r\n";
+                                     "BaseValue=100000\r\nLoadFromFile=TRUE\r\n"
+                                     // A hundred orders in the first refresh: far past the
+                                     // rate that stops a runaway robot.
+                                     "RiskMaxOrdersPerMinute=0\r\n";
   std::ofstream list(data / "PortfelList.txt");
   list << "Общий|0,3|0,3|0|18.05.2034|0|1|0|0|1|5|15.06.2034|1|0|\r\n";
   for (int s = 1; s <= 10; ++s) {
