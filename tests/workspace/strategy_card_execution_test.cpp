@@ -2,34 +2,22 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "StrategyCardFixture.h"
-#include "TextEncoding.h"
-#include "TransanctionTables.h"
+#include "CardTradingFixture.h"
 
 // "Запустить исполнение" and "Остановить исполнение" on a card of RTS connected through the
 // terminal's transaction file: strategy "Дельта" plans a long call of 10, none of it bought.
 namespace varnelle::card_test {
 namespace {
 
-using test_support::Block;
 using test_support::OrderRow;
-using test_support::TempFolder;
 using namespace std::chrono_literals;
 
-inline const std::string kOrderTopic = "[Книга]OrderList";
-inline const std::string kTradeTopic = "[Книга]TransanctionList";
 constexpr const char* kCall = "RI100000BF4";
 
-class CardExecutionTest : public CardTest {
+class CardExecutionTest : public CardTradingFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(terminal.Path() / "tr_files");
-    terminal.Write("tr_files/trans.tri", "");
-    owner.terminal = {.TerminalConnect = true,
-                      .ConnectionType = 1,
-                      .SendTransantion = true,
-                      .TerminalPath = terminal.Path().string(),
-                      .AccountForts = "SPBFUT00abc"};
+    ConnectThroughFile();
     WritePlanned();
     Open();
     ASSERT_TRUE(card->GetTransanctionManager()->InitStatus());
@@ -53,18 +41,6 @@ class CardExecutionTest : public CardTest {
     cells[18] = "0";
     grid.SetRowCells(1, cells);
     SaveStringGrid(grid, File("Дельта.txt"));
-  }
-  void Orders(const std::vector<OrderRow>& rows) {
-    std::vector<std::vector<Variant>> cells;
-    for (const OrderRow& row : rows) cells.push_back(row.Cells());
-    const TVariantTable block = Block(cells);
-    owner.tables.Deliver(kOrderTopic, {0, 1, block.ColCount - 1, block.RowCount}, block);
-  }
-  void Trades(const std::vector<test_support::TradeRow>& rows) {
-    std::vector<std::vector<Variant>> cells;
-    for (const test_support::TradeRow& row : rows) cells.push_back(row.Cells());
-    const TVariantTable block = Block(cells);
-    owner.tables.Deliver(kTradeTopic, {0, 1, block.ColCount - 1, block.RowCount}, block);
   }
   static test_support::TradeRow CallTrade(double number, double price, double qtty) {
     test_support::TradeRow t;
@@ -94,9 +70,6 @@ class CardExecutionTest : public CardTest {
     row.transId = transId;
     return row;
   }
-  std::string TransFile() const {
-    return Cp1251ToUtf8(TempFolder::Read(terminal.File("tr_files/trans.tri")));
-  }
   std::string Cell(int col) const { return card->GridPortfel().Cell(col, 1); }
   // Hands the editor's values over as its "Ok" does.
   std::string RunPosition(int qtty, double price) {
@@ -104,8 +77,6 @@ class CardExecutionTest : public CardTest {
     if (!opening.Model) return opening.Refusal;
     return card->RunPositionCommand(*opening.Model, card->GetActiveTrader(), qtty, price);
   }
-
-  TempFolder terminal;
 };
 
 TEST_F(CardExecutionTest, NothingIsHandedOverBeforeTheTerminalsOrderTableHasCome) {

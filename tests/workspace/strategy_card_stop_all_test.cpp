@@ -1,76 +1,44 @@
 #include <filesystem>
 #include <set>
 
+#include "CardTradingFixture.h"
 #include "DeskHalt.h"
 #include "DeskStop.h"
-#include "StrategyCardFixture.h"
-#include "TextEncoding.h"
-#include "TransanctionTables.h"
 
 // "Стоп всё" on cards connected through the terminal's transaction file: robots off, one
 // removal per live order, nothing new while the desk is halted.
 namespace varnelle::card_test {
 namespace {
 
-using test_support::Block;
-using test_support::OrderRow;
 using test_support::TempFolder;
 using namespace std::chrono_literals;
 
-inline const std::string kOrderTopic = "[Книга]OrderList";
 constexpr const char* kReason = "Стоп всё 12:44:30";
 
-class CardStopAllTest : public CardTest {
+class CardStopAllTest : public CardTradingFixture {
  protected:
-  CardStopAllTest() {
-    std::filesystem::create_directories(terminal.Path() / "tr_files");
-    terminal.Write("tr_files/trans.tri", "");
-    owner.terminal = {.TerminalConnect = true,
-                      .ConnectionType = 1,
-                      .SendTransantion = true,
-                      .TerminalPath = terminal.Path().string(),
-                      .AccountForts = "SPBFUT00abc"};
-  }
+  CardStopAllTest() { ConnectThroughFile(); }
   ~CardStopAllTest() override { ProcessDeskHalt().Rearm(); }
 
   // Two live orders of the card (one the trader entered for the combined portfolio), one
   // executed, one removed, and the live order of another trader's workbook.
   void DeliverOrders() {
-    std::vector<std::vector<Variant>> cells;
-    for (const OrderRow& row :
-         {Order(1001, "RIM4", "Книга_1"), Order(1002, "RI100000BF4", "Книга_0"),
-          Order(1003, "RIM4", "Книга_1", "Исполнена"), Order(1004, "RIM4", "Книга_1", "Снята"),
-          Order(1005, "RIM4", "Чужая_1")})
-      cells.push_back(row.Cells());
-    const TVariantTable block = Block(cells);
-    owner.tables.Deliver(kOrderTopic, {0, 1, block.ColCount - 1, block.RowCount}, block);
-  }
-  static OrderRow Order(double number, const std::string& code, const std::string& comment,
-                        const std::string& status = "Активна") {
-    OrderRow row;
-    row.title = row.secCode = code;
-    row.number = number;
-    row.comment = comment;
-    row.status = status;
-    return row;
+    Orders({Order(1001, "RIM4", "Книга_1"), Order(1002, "RI100000BF4", "Книга_0"),
+            Order(1003, "RIM4", "Книга_1", "Исполнена"), Order(1004, "RIM4", "Книга_1", "Снята"),
+            Order(1005, "RIM4", "Чужая_1")});
   }
   void RobotsOn(TStrategyItem& c) {
     TTrader& delta = c.GetStrategyManager()->GetTrader(1);
     delta.MarketMakerParams.FActive = 1;
     delta.DeltaHedgerParams.FActive = 1;
   }
-  std::string Sent() const {
-    return Cp1251ToUtf8(TempFolder::Read(terminal.File("tr_files/trans.tri")));
-  }
+  std::string Sent() const { return TransFile(); }
   static int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
       ++n;
     return n;
   }
-  TTransanctionManager& Manager() { return *card->GetTransanctionManager(); }
-
-  TempFolder terminal;
 };
 
 TEST_F(CardStopAllTest, RobotsGoOffAndEveryLiveOrderOfTheCardIsRemovedOnce) {

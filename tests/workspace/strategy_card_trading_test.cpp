@@ -5,55 +5,19 @@
 #include <QTableView>
 #include <filesystem>
 
-#include "StrategyCardFixture.h"
+#include "CardTradingFixture.h"
 #include "StrategyFrame.h"
-#include "TextEncoding.h"
-#include "TransanctionTables.h"
 
 namespace varnelle::card_test {
 namespace {
 
-using test_support::Block;
-using test_support::OrderRow;
 using test_support::TempFolder;
 using namespace std::chrono_literals;
 
-inline const std::string kOrderTopic = "[Книга]OrderList";
-inline const std::string kTradeTopic = "[Книга]TransanctionList";
-
 // A card whose global settings connect it through the terminal's transaction file.
-class CardTradingTest : public CardTest {
+class CardTradingTest : public CardTradingFixture {
  protected:
-  CardTradingTest() {
-    std::filesystem::create_directories(terminal.Path() / "tr_files");
-    terminal.Write("tr_files/trans.tri", kWritten);
-  }
-  void ConnectThroughFile() {
-    owner.terminal = {.TerminalConnect = true,
-                      .ConnectionType = 1,
-                      .SendTransantion = true,
-                      .TerminalPath = terminal.Path().string(),
-                      .AccountForts = "SPBFUT00abc"};
-  }
-  std::string TransFile() const {
-    return Cp1251ToUtf8(TempFolder::Read(terminal.File("tr_files/trans.tri")));
-  }
-  TTransanctionManager& Manager() { return *card->GetTransanctionManager(); }
-  void Orders(const std::vector<OrderRow>& rows) {
-    std::vector<std::vector<Variant>> cells;
-    for (const OrderRow& row : rows) cells.push_back(row.Cells());
-    const TVariantTable block = Block(cells);
-    owner.tables.Deliver(kOrderTopic, {0, 1, block.ColCount - 1, block.RowCount}, block);
-  }
-  static OrderRow Order(double number, const std::string& code, const std::string& comment,
-                        const std::string& status = "Активна") {
-    OrderRow row;
-    row.title = row.secCode = code;
-    row.number = number;
-    row.comment = comment;
-    row.status = status;
-    return row;
-  }
+  CardTradingTest() { terminal.Write("tr_files/trans.tri", kWritten); }
   // Order numbers of the card's page "Заявки", top to bottom.
   std::vector<std::string> Shown() const {
     std::vector<std::string> numbers;
@@ -64,7 +28,6 @@ class CardTradingTest : public CardTest {
   }
 
   static constexpr const char* kWritten = "written by the terminal\r\n";
-  TempFolder terminal;
 };
 
 TEST_F(CardTradingTest, AutoConnectedCardSendsOneOrderPerTickIntoTheTerminalFileAndItsJournal) {
